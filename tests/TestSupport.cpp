@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "data/Database.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,22 @@ QString scratchDir() {
     QDir dir(root);
     dir.mkpath(name);
     return dir.absoluteFilePath(name);
+}
+
+fb::ConnectOptions newDatabase(bool demo) {
+    const QString dir = scratchDir();
+    data::createDatabase(dir, demo);
+    return data::connectOptions(dir);
+}
+
+fb::ConnectOptions newEmptyDatabase() {
+    fb::ConnectOptions o;
+    o.database = scratchDir() + "/EMPTY.FDB";
+    o.user = "SYSDBA";
+    fb::Connection c;
+    c.create(o);
+    c.close();
+    return o;
 }
 
 } // namespace testsupport

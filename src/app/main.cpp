@@ -1,6 +1,53 @@
+#include "CommandLine.h"
+#include "FrmReport_.h"
+#include "data/Database.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const app::CommandLine cl = app::parseCommandLine(args);
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n%s", cl.error.toLocal8Bit().constData(),
+                     app::usageText().toLocal8Bit().constData());
+        return 2;
+    }
+    if (cl.command == app::CommandLine::Command::Help) {
+        std::printf("%s", app::usageText().toLocal8Bit().constData());
+        return 0;
+    }
+    if (cl.command == app::CommandLine::Command::InitDb) {
+        QCoreApplication core(argc, argv);
+        return app::runInitDb(cl);
+    }
+
+    QApplication a(argc, argv);
+    QApplication::setApplicationName("Quillon");
+    QApplication::setFont(QFont("Noto Sans CJK TC", 10));
+    // The program directory is the current directory; --dir moves there first.
+    if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
+        std::fprintf(stderr, "%s\n", QString("無法進入目錄 %1").arg(cl.dir).toLocal8Bit().constData());
+        return 2;
+    }
+    const QString programDir = QDir::currentPath();
+
+    TFormReport w;
+    fb::Connection conn;
+    const fb::ConnectOptions options = data::connectOptions(programDir);
+    QString error;
+    try {
+        conn.open(options);
+    } catch (const fb::DbError& e) {
+        error = e.message();
+    }
+    w.showDatabase(options.database, &conn, error);
+    w.show();
+    if (!error.isEmpty())
+        QMessageBox::critical(&w, "錯誤", error);
+    return a.exec();
 }

@@ -1,0 +1,1442 @@
+-- Quillon database: tables, generators, triggers and indexes.
+-- Character set UTF8, SQL dialect 3.
+-- CHAR(n) columns come back blank-padded, so readers trim them.
+-- Integer row numbers are filled by BEFORE INSERT triggers from one generator per table.
+
+-- ----------------------------------------------------------------------
+-- Form templates: countries, institutions, form kinds, templates and their print items
+-- ----------------------------------------------------------------------
+
+CREATE TABLE COUNTRY (
+    SN   CHAR(2),
+    NAME VARCHAR(20)
+);
+
+CREATE TABLE CORP (
+    COUNTRYSN CHAR(2),
+    CORPNO    VARCHAR(20),
+    CORPNAME  CHAR(40),
+    ACCOUNTTL SMALLINT,
+    ACCOUNTL  SMALLINT,
+    CORPTYPE  VARCHAR(20)
+);
+
+CREATE TABLE FORMKIND (
+    COUNTRYSN    CHAR(2),
+    FORMNO       CHAR(40),
+    FORMTYPE     VARCHAR(20),
+    FORMNAME     CHAR(60),
+    DEPOSITTYPES VARCHAR(20),
+    CORPNO       VARCHAR(20)
+);
+
+CREATE TABLE FORM (
+    ITEM_NO            INTEGER,
+    COUNTRYSN          CHAR(2),
+    CORPNO             VARCHAR(20),
+    CORP               CHAR(40),
+    FORMNO             VARCHAR(20),
+    FORMID             VARCHAR(20),
+    FORMVER            VARCHAR(20),
+    FORMNAME           VARCHAR(20),
+    PRTPAPER           VARCHAR(20),
+    PRINTTYPE          SMALLINT,
+    QRFIELD_NUM        SMALLINT,
+    FORMCODE           CHAR(50),
+    FORMLENGTH         DOUBLE PRECISION,
+    FORMBASEPICTURE    CHAR(80),
+    FORMBASEPICTURE2   CHAR(80),
+    FORMBASEPRINT      CHAR(1),
+    FORMUSER           VARCHAR(20),
+    FORMWIDTH          DOUBLE PRECISION,
+    PRINT_QTY          SMALLINT,
+    PRINTNAME1         CHAR(50),
+    PRINTBOUNDARYTOP1  DOUBLE PRECISION,
+    PRINTBOUNDARYLEFT1 DOUBLE PRECISION,
+    PRINTDIRECTION1    SMALLINT,
+    PRINTNAME2         CHAR(50),
+    PRINTBOUNDARYTOP2  DOUBLE PRECISION,
+    PRINTBOUNDARYLEFT2 DOUBLE PRECISION,
+    PRINTDIRECTION2    SMALLINT,
+    IF_NAME            CHAR(40),
+    IF_DELTITLE        CHAR(1),
+    IF_DELRECNO        CHAR(1),
+    IF_HANDLE          CHAR(1),
+    KI_HANDLE          CHAR(1),
+    PRTSAVE            CHAR(1),
+    CUSTOMERSAVE       CHAR(1),
+    QRDETAILHEIGHT     DOUBLE PRECISION,
+    QRPAGEFOOTERHEIGHT DOUBLE PRECISION,
+    QRPAGEHEADERHEIGHT DOUBLE PRECISION,
+    DEPOSITTYPES       VARCHAR(20)
+);
+
+CREATE TABLE FORMTEMP (
+    ITEM_NO            INTEGER,
+    COUNTRYSN          CHAR(2),
+    CORPNO             VARCHAR(20),
+    CORP               CHAR(40),
+    FORMNO             VARCHAR(20),
+    FORMID             VARCHAR(20),
+    FORMVER            VARCHAR(20),
+    FORMNAME           VARCHAR(20),
+    PRTPAPER           VARCHAR(20),
+    PRINTTYPE          SMALLINT,
+    QRFIELD_NUM        SMALLINT,
+    FORMCODE           CHAR(50),
+    FORMLENGTH         DOUBLE PRECISION,
+    FORMBASEPICTURE    CHAR(80),
+    FORMBASEPICTURE2   CHAR(80),
+    FORMBASEPRINT      CHAR(1),
+    FORMUSER           VARCHAR(20),
+    FORMWIDTH          DOUBLE PRECISION,
+    PRINT_QTY          SMALLINT,
+    PRINTNAME1         CHAR(50),
+    PRINTBOUNDARYTOP1  DOUBLE PRECISION,
+    PRINTBOUNDARYLEFT1 DOUBLE PRECISION,
+    PRINTDIRECTION1    SMALLINT,
+    PRINTNAME2         CHAR(50),
+    PRINTBOUNDARYTOP2  DOUBLE PRECISION,
+    PRINTBOUNDARYLEFT2 DOUBLE PRECISION,
+    PRINTDIRECTION2    SMALLINT,
+    IF_NAME            CHAR(40),
+    IF_DELTITLE        CHAR(1),
+    IF_DELRECNO        CHAR(1),
+    IF_HANDLE          CHAR(1),
+    KI_HANDLE          CHAR(1),
+    PRTSAVE            CHAR(1),
+    CUSTOMERSAVE       CHAR(1),
+    QRDETAILHEIGHT     DOUBLE PRECISION,
+    QRPAGEFOOTERHEIGHT DOUBLE PRECISION,
+    QRPAGEHEADERHEIGHT DOUBLE PRECISION,
+    DEPOSITTYPES       VARCHAR(20)
+);
+
+CREATE TABLE FORMITEM (
+    FINO              INTEGER,
+    COUNTRYSN         CHAR(2),
+    CORPNO            VARCHAR(20),
+    FORMNO            VARCHAR(20),
+    FORMID            VARCHAR(20),
+    FORMVER           VARCHAR(20),
+    QRTYPE            CHAR(1),
+    QRNAME            CHAR(40),
+    QRVALUE           CHAR(80),
+    QRCAPTION         CHAR(40),
+    GROUPFIELD        CHAR(40),
+    QRGROUPNUMBER     SMALLINT,
+    QRGROUPSORT       SMALLINT,
+    EXTRAFIELD        CHAR(40),
+    EXTRANUMBER       SMALLINT,
+    EXTRASORT         SMALLINT,
+    DSTSORT           INTEGER,
+    DSSORT            INTEGER,
+    QRIMPORTFIELD     CHAR(40),
+    QRIMPORTSORT      SMALLINT,
+    QRTOP             DOUBLE PRECISION,
+    QRLEFT            DOUBLE PRECISION,
+    QRWIDTH           DOUBLE PRECISION,
+    QRHEIGHT          DOUBLE PRECISION,
+    QRFONTNAME        CHAR(40),
+    QRFONTSIZE        SMALLINT,
+    QRFONTCOLOR       VARCHAR(20),
+    QRFONTSTYLEBOLD   CHAR(1),
+    QRWRAPSTYLE       CHAR(1),
+    QRCOLOR           VARCHAR(20),
+    QRLALIGNMENT      VARCHAR(20),
+    QRVALIGNMENT      VARCHAR(20),
+    QRAUTOSIZE        CHAR(1),
+    QRSTRETCH         CHAR(1),
+    PRTNO             SMALLINT,
+    ACDST             SMALLINT,
+    FORMUSER          VARCHAR(20),
+    MFIUSER           VARCHAR(20),
+    PRTSTATUS         CHAR(1),
+    IMPORTFORMITEM    CHAR(1),
+    QRFRAME           CHAR(1),
+    QRVISION          SMALLINT,
+    QRFONTORIENTATION INTEGER,
+    QRSHARP           VARCHAR(20)
+);
+
+CREATE GLOBAL TEMPORARY TABLE FORMITEMTEMP (
+    FINO              INTEGER,
+    COUNTRYSN         CHAR(2),
+    CORPNO            VARCHAR(20),
+    FORMNO            VARCHAR(20),
+    FORMID            VARCHAR(20),
+    FORMVER           VARCHAR(20),
+    QRTYPE            CHAR(1),
+    QRNAME            CHAR(40),
+    QRVALUE           CHAR(80),
+    QRCAPTION         CHAR(40),
+    GROUPFIELD        CHAR(40),
+    QRGROUPNUMBER     SMALLINT,
+    QRGROUPSORT       SMALLINT,
+    EXTRAFIELD        CHAR(40),
+    EXTRANUMBER       SMALLINT,
+    EXTRASORT         SMALLINT,
+    DSTSORT           INTEGER,
+    DSSORT            INTEGER,
+    QRIMPORTFIELD     CHAR(40),
+    QRIMPORTSORT      SMALLINT,
+    QRTOP             DOUBLE PRECISION,
+    QRLEFT            DOUBLE PRECISION,
+    QRWIDTH           DOUBLE PRECISION,
+    QRHEIGHT          DOUBLE PRECISION,
+    QRFONTNAME        CHAR(40),
+    QRFONTSIZE        SMALLINT,
+    QRFONTCOLOR       VARCHAR(20),
+    QRFONTSTYLEBOLD   CHAR(1),
+    QRWRAPSTYLE       CHAR(1),
+    QRCOLOR           VARCHAR(20),
+    QRLALIGNMENT      VARCHAR(20),
+    QRVALIGNMENT      VARCHAR(20),
+    QRAUTOSIZE        CHAR(1),
+    QRSTRETCH         CHAR(1),
+    PRTNO             SMALLINT,
+    ACDST             SMALLINT,
+    FORMUSER          VARCHAR(20),
+    MFIUSER           VARCHAR(20),
+    PRTSTATUS         CHAR(1),
+    IMPORTFORMITEM    CHAR(1),
+    QRFRAME           CHAR(1),
+    QRVISION          SMALLINT,
+    QRFONTORIENTATION INTEGER,
+    QRSHARP           VARCHAR(20)
+) ON COMMIT PRESERVE ROWS;
+
+-- ----------------------------------------------------------------------
+-- Input interface and processing chains
+-- ----------------------------------------------------------------------
+
+CREATE TABLE INPUTCTRL (
+    ICTYPE     CHAR(10),
+    ICNAME     VARCHAR(20),
+    ICTYPESORT INTEGER,
+    CAPTION    CHAR(40),
+    AC         CHAR(50),
+    PL1        VARCHAR(20),
+    PL2        VARCHAR(20),
+    PL3        VARCHAR(20)
+);
+
+CREATE TABLE INPUTITEM (
+    IINO        INTEGER,
+    COUNTRYSN   CHAR(2),
+    CORPNO      VARCHAR(20),
+    FORMNO      VARCHAR(20),
+    FORMID      VARCHAR(20),
+    FORMVER     VARCHAR(20),
+    ICNAME      CHAR(40),
+    CAPTION     CHAR(40),
+    IIORDER     SMALLINT,
+    DSTSORT     SMALLINT,
+    EXTRAFIELD  CHAR(40),
+    DSTFIELD    VARCHAR(20),
+    STOREFIELD  VARCHAR(20),
+    SFCAPTION   CHAR(40),
+    STORETABLE  VARCHAR(20),
+    SAVECHECK   CHAR(1),
+    IIETOP      INTEGER,
+    IILEFT      INTEGER,
+    IIWIDTH     INTEGER,
+    IIHEIGHT    INTEGER,
+    IIALIGNMENT VARCHAR(20),
+    FORMCODE    VARCHAR(20),
+    LABELCOLOR  CHAR(12)
+);
+
+CREATE TABLE INPUTPROC (
+    IPNO        INTEGER,
+    COUNTRYSN   CHAR(2),
+    CORPNO      VARCHAR(20),
+    FORMNO      VARCHAR(20),
+    FORMID      VARCHAR(20),
+    FORMVER     VARCHAR(20),
+    ICFIELDNAME CHAR(40),
+    IPSORT      SMALLINT,
+    CAPTION     CHAR(40),
+    AC          CHAR(50),
+    P1          CHAR(120),
+    P2          VARCHAR(20),
+    P3          VARCHAR(20),
+    PL1         VARCHAR(20),
+    PL2         VARCHAR(20),
+    PL3         VARCHAR(20)
+);
+
+CREATE TABLE INPUTPROCITEM (
+    IPNO        INTEGER,
+    COUNTRYSN   CHAR(2),
+    CORPNO      VARCHAR(20),
+    FORMNO      VARCHAR(20),
+    FORMID      VARCHAR(20),
+    FORMVER     VARCHAR(20),
+    ICFIELDNAME CHAR(40),
+    IPSORT      SMALLINT,
+    CAPTION     CHAR(40),
+    AC          CHAR(50),
+    IPITEM      CHAR(80)
+);
+
+CREATE TABLE SQLTXT (
+    ITEMNO     INTEGER,
+    COUNTRYSN  CHAR(2),
+    CORPNO     VARCHAR(20),
+    FORMNO     VARCHAR(20),
+    AC         CHAR(50),
+    CAPTION    CHAR(50),
+    ACSORT     INTEGER,
+    SQLTYPE    SMALLINT,
+    STABLE     VARCHAR(20),
+    SFIELDKEY  VARCHAR(20),
+    DTABLE     VARCHAR(20),
+    SFIELD     VARCHAR(20),
+    DFIELD     VARCHAR(20),
+    FIELDORDER INTEGER,
+    P1         VARCHAR(20),
+    P2         VARCHAR(20)
+);
+
+CREATE TABLE DATACTRL (
+    DCTYPE     CHAR(10),
+    DCNAME     VARCHAR(20),
+    DCTYPESORT INTEGER,
+    CAPTION    CHAR(40),
+    AC         CHAR(50),
+    P1         VARCHAR(20),
+    P2         VARCHAR(20),
+    PROCSORT   INTEGER
+);
+
+CREATE TABLE DATAPROC (
+    DPNO        INTEGER,
+    COUNTRYSN   CHAR(2),
+    CORPNO      VARCHAR(20),
+    FORMNO      VARCHAR(20),
+    FORMID      VARCHAR(20),
+    FORMVER     VARCHAR(20),
+    DCFIELDNAME CHAR(40),
+    DPSORT      SMALLINT,
+    CAPTION     CHAR(40),
+    AC          CHAR(50),
+    P1          VARCHAR(20),
+    P2          VARCHAR(20)
+);
+
+CREATE TABLE PRTCTRL (
+    PCTYPE     CHAR(10),
+    PCNAME     VARCHAR(20),
+    PCTYPESORT INTEGER,
+    CAPTION    CHAR(40),
+    AC         CHAR(50),
+    P1         VARCHAR(20),
+    P2         VARCHAR(20),
+    PROCSORT   INTEGER
+);
+
+CREATE TABLE PRTPROC (
+    PPNO        INTEGER,
+    COUNTRYSN   CHAR(2),
+    CORPNO      VARCHAR(20),
+    FORMNO      VARCHAR(20),
+    FORMID      VARCHAR(20),
+    FORMVER     VARCHAR(20),
+    PCFIELDNAME CHAR(40),
+    PPSORT      SMALLINT,
+    CAPTION     CHAR(40),
+    AC          CHAR(50),
+    P1          VARCHAR(20),
+    P2          VARCHAR(20)
+);
+
+-- ----------------------------------------------------------------------
+-- Row tables. Key-in source rows (DSTSRC), working rows (DST) and print rows (DS)
+-- are private to each connection. DSTRECORD keeps saved key-in rows.
+-- ----------------------------------------------------------------------
+
+CREATE GLOBAL TEMPORARY TABLE DSTSRC (
+    ITEM_NO INTEGER,
+    A1      VARCHAR(512),
+    A2      VARCHAR(512),
+    A3      VARCHAR(128),
+    A4      VARCHAR(128),
+    A5      VARCHAR(128),
+    A6      VARCHAR(128),
+    A7      VARCHAR(128),
+    A8      VARCHAR(128),
+    A9      VARCHAR(128),
+    A10     VARCHAR(128),
+    A11     VARCHAR(128),
+    A12     VARCHAR(128),
+    A13     VARCHAR(128),
+    A14     VARCHAR(128),
+    A15     VARCHAR(128),
+    A16     VARCHAR(128),
+    A17     VARCHAR(128),
+    A18     VARCHAR(128),
+    A19     VARCHAR(128),
+    A20     VARCHAR(128),
+    A21     VARCHAR(128),
+    A22     VARCHAR(128),
+    A23     VARCHAR(128),
+    A24     VARCHAR(128),
+    A25     VARCHAR(128),
+    A26     VARCHAR(128),
+    A27     VARCHAR(128),
+    A28     VARCHAR(128),
+    A29     VARCHAR(128),
+    A30     VARCHAR(128),
+    A31     VARCHAR(128),
+    A32     VARCHAR(128),
+    A33     VARCHAR(128),
+    A34     VARCHAR(128),
+    A35     VARCHAR(128),
+    A36     VARCHAR(80),
+    A37     VARCHAR(64),
+    A38     VARCHAR(64),
+    A39     VARCHAR(64),
+    A40     VARCHAR(64),
+    A41     VARCHAR(64),
+    A42     VARCHAR(64),
+    A43     VARCHAR(64),
+    A44     VARCHAR(64),
+    A45     VARCHAR(64),
+    A46     VARCHAR(64),
+    A47     VARCHAR(64),
+    A48     VARCHAR(64),
+    A49     VARCHAR(64),
+    A50     VARCHAR(64),
+    A51     VARCHAR(64),
+    A52     VARCHAR(64),
+    A53     VARCHAR(64),
+    A54     VARCHAR(64),
+    A55     VARCHAR(64),
+    A56     VARCHAR(64),
+    A57     VARCHAR(64),
+    A58     VARCHAR(64),
+    A59     VARCHAR(64),
+    A60     VARCHAR(64),
+    A61     VARCHAR(64),
+    A62     VARCHAR(64),
+    A63     VARCHAR(64),
+    A64     VARCHAR(64),
+    A65     VARCHAR(64),
+    A66     VARCHAR(64),
+    A67     VARCHAR(64),
+    A68     VARCHAR(64),
+    A69     VARCHAR(64),
+    A70     VARCHAR(64),
+    A71     VARCHAR(64),
+    A72     VARCHAR(64),
+    A73     VARCHAR(64),
+    A74     VARCHAR(64),
+    A75     VARCHAR(64),
+    A76     VARCHAR(64),
+    A77     VARCHAR(64),
+    A78     VARCHAR(64),
+    A79     VARCHAR(64),
+    A80     VARCHAR(64),
+    A81     VARCHAR(64),
+    A82     VARCHAR(64),
+    A83     VARCHAR(64),
+    A84     VARCHAR(64),
+    A85     VARCHAR(64),
+    A86     VARCHAR(64),
+    A87     VARCHAR(64),
+    A88     VARCHAR(64),
+    A89     VARCHAR(64),
+    A90     VARCHAR(64),
+    A91     VARCHAR(64),
+    A92     VARCHAR(64),
+    A93     VARCHAR(64),
+    A94     VARCHAR(64),
+    A95     VARCHAR(64),
+    A96     VARCHAR(64),
+    A97     VARCHAR(64),
+    A98     VARCHAR(64),
+    A99     VARCHAR(64),
+    A100    VARCHAR(64),
+    A101    VARCHAR(64),
+    A102    VARCHAR(64),
+    A103    VARCHAR(64),
+    A104    VARCHAR(64),
+    A105    VARCHAR(64),
+    A106    VARCHAR(64),
+    A107    VARCHAR(64),
+    A108    VARCHAR(64),
+    A109    VARCHAR(64),
+    A110    VARCHAR(64),
+    A111    VARCHAR(64),
+    A112    VARCHAR(64),
+    A113    VARCHAR(64),
+    A114    VARCHAR(64),
+    A115    VARCHAR(64),
+    A116    VARCHAR(64),
+    A117    VARCHAR(64),
+    A118    VARCHAR(64),
+    A119    VARCHAR(64),
+    A120    VARCHAR(64),
+    A121    VARCHAR(64),
+    A122    VARCHAR(64),
+    A123    VARCHAR(64),
+    A124    VARCHAR(64),
+    A125    VARCHAR(64),
+    A126    VARCHAR(64),
+    A127    VARCHAR(64),
+    A128    VARCHAR(64),
+    A129    VARCHAR(64),
+    A130    VARCHAR(64),
+    A131    VARCHAR(64),
+    A132    VARCHAR(64),
+    A133    VARCHAR(64),
+    A134    VARCHAR(64),
+    A135    VARCHAR(64),
+    A136    VARCHAR(64),
+    A137    VARCHAR(64),
+    A138    VARCHAR(64),
+    A139    VARCHAR(64),
+    A140    VARCHAR(64),
+    A141    VARCHAR(64),
+    A142    VARCHAR(64),
+    A143    VARCHAR(64),
+    A144    VARCHAR(64),
+    A145    VARCHAR(64),
+    A146    VARCHAR(64),
+    A147    VARCHAR(64),
+    A148    VARCHAR(64),
+    A149    VARCHAR(64),
+    A150    VARCHAR(64),
+    A151    VARCHAR(64),
+    A152    VARCHAR(64),
+    A153    VARCHAR(64),
+    A154    VARCHAR(64),
+    A155    VARCHAR(64),
+    A156    VARCHAR(64),
+    A157    VARCHAR(64),
+    A158    VARCHAR(64),
+    A159    VARCHAR(64),
+    A160    VARCHAR(64),
+    A161    VARCHAR(64),
+    A162    VARCHAR(64),
+    A163    VARCHAR(64),
+    A164    VARCHAR(64),
+    A165    VARCHAR(64),
+    A166    VARCHAR(64),
+    A167    VARCHAR(64),
+    A168    VARCHAR(64),
+    A169    VARCHAR(64),
+    A170    VARCHAR(64)
+) ON COMMIT PRESERVE ROWS;
+
+CREATE GLOBAL TEMPORARY TABLE DST (
+    ITEM_NO INTEGER,
+    A1      VARCHAR(512),
+    A2      VARCHAR(512),
+    A3      VARCHAR(128),
+    A4      VARCHAR(128),
+    A5      VARCHAR(128),
+    A6      VARCHAR(128),
+    A7      VARCHAR(128),
+    A8      VARCHAR(128),
+    A9      VARCHAR(128),
+    A10     VARCHAR(128),
+    A11     VARCHAR(128),
+    A12     VARCHAR(128),
+    A13     VARCHAR(128),
+    A14     VARCHAR(128),
+    A15     VARCHAR(128),
+    A16     VARCHAR(128),
+    A17     VARCHAR(128),
+    A18     VARCHAR(128),
+    A19     VARCHAR(128),
+    A20     VARCHAR(128),
+    A21     VARCHAR(128),
+    A22     VARCHAR(128),
+    A23     VARCHAR(128),
+    A24     VARCHAR(128),
+    A25     VARCHAR(128),
+    A26     VARCHAR(128),
+    A27     VARCHAR(128),
+    A28     VARCHAR(128),
+    A29     VARCHAR(128),
+    A30     VARCHAR(128),
+    A31     VARCHAR(128),
+    A32     VARCHAR(128),
+    A33     VARCHAR(128),
+    A34     VARCHAR(128),
+    A35     VARCHAR(128),
+    A36     VARCHAR(80),
+    A37     VARCHAR(64),
+    A38     VARCHAR(64),
+    A39     VARCHAR(64),
+    A40     VARCHAR(64),
+    A41     VARCHAR(64),
+    A42     VARCHAR(64),
+    A43     VARCHAR(64),
+    A44     VARCHAR(64),
+    A45     VARCHAR(64),
+    A46     VARCHAR(64),
+    A47     VARCHAR(64),
+    A48     VARCHAR(64),
+    A49     VARCHAR(64),
+    A50     VARCHAR(64),
+    A51     VARCHAR(64),
+    A52     VARCHAR(64),
+    A53     VARCHAR(64),
+    A54     VARCHAR(64),
+    A55     VARCHAR(64),
+    A56     VARCHAR(64),
+    A57     VARCHAR(64),
+    A58     VARCHAR(64),
+    A59     VARCHAR(64),
+    A60     VARCHAR(64),
+    A61     VARCHAR(64),
+    A62     VARCHAR(64),
+    A63     VARCHAR(64),
+    A64     VARCHAR(64),
+    A65     VARCHAR(64),
+    A66     VARCHAR(64),
+    A67     VARCHAR(64),
+    A68     VARCHAR(64),
+    A69     VARCHAR(64),
+    A70     VARCHAR(64),
+    A71     VARCHAR(64),
+    A72     VARCHAR(64),
+    A73     VARCHAR(64),
+    A74     VARCHAR(64),
+    A75     VARCHAR(64),
+    A76     VARCHAR(64),
+    A77     VARCHAR(64),
+    A78     VARCHAR(64),
+    A79     VARCHAR(64),
+    A80     VARCHAR(64),
+    A81     VARCHAR(64),
+    A82     VARCHAR(64),
+    A83     VARCHAR(64),
+    A84     VARCHAR(64),
+    A85     VARCHAR(64),
+    A86     VARCHAR(64),
+    A87     VARCHAR(64),
+    A88     VARCHAR(64),
+    A89     VARCHAR(64),
+    A90     VARCHAR(64),
+    A91     VARCHAR(64),
+    A92     VARCHAR(64),
+    A93     VARCHAR(64),
+    A94     VARCHAR(64),
+    A95     VARCHAR(64),
+    A96     VARCHAR(64),
+    A97     VARCHAR(64),
+    A98     VARCHAR(64),
+    A99     VARCHAR(64),
+    A100    VARCHAR(64),
+    A101    VARCHAR(64),
+    A102    VARCHAR(64),
+    A103    VARCHAR(64),
+    A104    VARCHAR(64),
+    A105    VARCHAR(64),
+    A106    VARCHAR(64),
+    A107    VARCHAR(64),
+    A108    VARCHAR(64),
+    A109    VARCHAR(64),
+    A110    VARCHAR(64),
+    A111    VARCHAR(64),
+    A112    VARCHAR(64),
+    A113    VARCHAR(64),
+    A114    VARCHAR(64),
+    A115    VARCHAR(64),
+    A116    VARCHAR(64),
+    A117    VARCHAR(64),
+    A118    VARCHAR(64),
+    A119    VARCHAR(64),
+    A120    VARCHAR(64),
+    A121    VARCHAR(64),
+    A122    VARCHAR(64),
+    A123    VARCHAR(64),
+    A124    VARCHAR(64),
+    A125    VARCHAR(64),
+    A126    VARCHAR(64),
+    A127    VARCHAR(64),
+    A128    VARCHAR(64),
+    A129    VARCHAR(64),
+    A130    VARCHAR(64),
+    A131    VARCHAR(64),
+    A132    VARCHAR(64),
+    A133    VARCHAR(64),
+    A134    VARCHAR(64),
+    A135    VARCHAR(64),
+    A136    VARCHAR(64),
+    A137    VARCHAR(64),
+    A138    VARCHAR(64),
+    A139    VARCHAR(64),
+    A140    VARCHAR(64),
+    A141    VARCHAR(64),
+    A142    VARCHAR(64),
+    A143    VARCHAR(64),
+    A144    VARCHAR(64),
+    A145    VARCHAR(64),
+    A146    VARCHAR(64),
+    A147    VARCHAR(64),
+    A148    VARCHAR(64),
+    A149    VARCHAR(64),
+    A150    VARCHAR(64),
+    A151    VARCHAR(64),
+    A152    VARCHAR(64),
+    A153    VARCHAR(64),
+    A154    VARCHAR(64),
+    A155    VARCHAR(64),
+    A156    VARCHAR(64),
+    A157    VARCHAR(64),
+    A158    VARCHAR(64),
+    A159    VARCHAR(64),
+    A160    VARCHAR(64),
+    A161    VARCHAR(64),
+    A162    VARCHAR(64),
+    A163    VARCHAR(64),
+    A164    VARCHAR(64),
+    A165    VARCHAR(64),
+    A166    VARCHAR(64),
+    A167    VARCHAR(64),
+    A168    VARCHAR(64),
+    A169    VARCHAR(64),
+    A170    VARCHAR(64)
+) ON COMMIT PRESERVE ROWS;
+
+CREATE GLOBAL TEMPORARY TABLE DS (
+    ITEM_NO INTEGER,
+    A1      VARCHAR(512),
+    A2      VARCHAR(512),
+    A3      VARCHAR(128),
+    A4      VARCHAR(128),
+    A5      VARCHAR(128),
+    A6      VARCHAR(128),
+    A7      VARCHAR(128),
+    A8      VARCHAR(128),
+    A9      VARCHAR(128),
+    A10     VARCHAR(128),
+    A11     VARCHAR(128),
+    A12     VARCHAR(128),
+    A13     VARCHAR(128),
+    A14     VARCHAR(128),
+    A15     VARCHAR(128),
+    A16     VARCHAR(128),
+    A17     VARCHAR(128),
+    A18     VARCHAR(128),
+    A19     VARCHAR(128),
+    A20     VARCHAR(128),
+    A21     VARCHAR(128),
+    A22     VARCHAR(128),
+    A23     VARCHAR(128),
+    A24     VARCHAR(128),
+    A25     VARCHAR(128),
+    A26     VARCHAR(128),
+    A27     VARCHAR(128),
+    A28     VARCHAR(128),
+    A29     VARCHAR(128),
+    A30     VARCHAR(128),
+    A31     VARCHAR(128),
+    A32     VARCHAR(128),
+    A33     VARCHAR(128),
+    A34     VARCHAR(128),
+    A35     VARCHAR(128),
+    A36     VARCHAR(80),
+    A37     VARCHAR(64),
+    A38     VARCHAR(64),
+    A39     VARCHAR(64),
+    A40     VARCHAR(64),
+    A41     VARCHAR(64),
+    A42     VARCHAR(64),
+    A43     VARCHAR(64),
+    A44     VARCHAR(64),
+    A45     VARCHAR(64),
+    A46     VARCHAR(64),
+    A47     VARCHAR(64),
+    A48     VARCHAR(64),
+    A49     VARCHAR(64),
+    A50     VARCHAR(64),
+    A51     VARCHAR(64),
+    A52     VARCHAR(64),
+    A53     VARCHAR(64),
+    A54     VARCHAR(64),
+    A55     VARCHAR(64),
+    A56     VARCHAR(64),
+    A57     VARCHAR(64),
+    A58     VARCHAR(64),
+    A59     VARCHAR(64),
+    A60     VARCHAR(64),
+    A61     VARCHAR(64),
+    A62     VARCHAR(64),
+    A63     VARCHAR(64),
+    A64     VARCHAR(64),
+    A65     VARCHAR(64),
+    A66     VARCHAR(64),
+    A67     VARCHAR(64),
+    A68     VARCHAR(64),
+    A69     VARCHAR(64),
+    A70     VARCHAR(64),
+    A71     VARCHAR(64),
+    A72     VARCHAR(64),
+    A73     VARCHAR(64),
+    A74     VARCHAR(64),
+    A75     VARCHAR(64),
+    A76     VARCHAR(64),
+    A77     VARCHAR(64),
+    A78     VARCHAR(64),
+    A79     VARCHAR(64),
+    A80     VARCHAR(64),
+    A81     VARCHAR(64),
+    A82     VARCHAR(64),
+    A83     VARCHAR(64),
+    A84     VARCHAR(64),
+    A85     VARCHAR(64),
+    A86     VARCHAR(64),
+    A87     VARCHAR(64),
+    A88     VARCHAR(64),
+    A89     VARCHAR(64),
+    A90     VARCHAR(64),
+    A91     VARCHAR(64),
+    A92     VARCHAR(64),
+    A93     VARCHAR(64),
+    A94     VARCHAR(64),
+    A95     VARCHAR(64),
+    A96     VARCHAR(64),
+    A97     VARCHAR(64),
+    A98     VARCHAR(64),
+    A99     VARCHAR(64),
+    A100    VARCHAR(64),
+    A101    VARCHAR(64),
+    A102    VARCHAR(64),
+    A103    VARCHAR(64),
+    A104    VARCHAR(64),
+    A105    VARCHAR(64),
+    A106    VARCHAR(64),
+    A107    VARCHAR(64),
+    A108    VARCHAR(64),
+    A109    VARCHAR(64),
+    A110    VARCHAR(64),
+    A111    VARCHAR(64),
+    A112    VARCHAR(64),
+    A113    VARCHAR(64),
+    A114    VARCHAR(64),
+    A115    VARCHAR(64),
+    A116    VARCHAR(64),
+    A117    VARCHAR(64),
+    A118    VARCHAR(64),
+    A119    VARCHAR(64),
+    A120    VARCHAR(64),
+    A121    VARCHAR(64),
+    A122    VARCHAR(64),
+    A123    VARCHAR(64),
+    A124    VARCHAR(64),
+    A125    VARCHAR(64),
+    A126    VARCHAR(64),
+    A127    VARCHAR(64),
+    A128    VARCHAR(64),
+    A129    VARCHAR(64),
+    A130    VARCHAR(64),
+    A131    VARCHAR(64),
+    A132    VARCHAR(64),
+    A133    VARCHAR(64),
+    A134    VARCHAR(64),
+    A135    VARCHAR(64),
+    A136    VARCHAR(64),
+    A137    VARCHAR(64),
+    A138    VARCHAR(64),
+    A139    VARCHAR(64),
+    A140    VARCHAR(64),
+    A141    VARCHAR(64),
+    A142    VARCHAR(64),
+    A143    VARCHAR(64),
+    A144    VARCHAR(64),
+    A145    VARCHAR(64),
+    A146    VARCHAR(64),
+    A147    VARCHAR(64),
+    A148    VARCHAR(64),
+    A149    VARCHAR(64),
+    A150    VARCHAR(64),
+    A151    VARCHAR(64),
+    A152    VARCHAR(64),
+    A153    VARCHAR(64),
+    A154    VARCHAR(64),
+    A155    VARCHAR(64),
+    A156    VARCHAR(64),
+    A157    VARCHAR(64),
+    A158    VARCHAR(64),
+    A159    VARCHAR(64),
+    A160    VARCHAR(64),
+    A161    VARCHAR(64),
+    A162    VARCHAR(64),
+    A163    VARCHAR(64),
+    A164    VARCHAR(64),
+    A165    VARCHAR(64),
+    A166    VARCHAR(64),
+    A167    VARCHAR(64),
+    A168    VARCHAR(64),
+    A169    VARCHAR(64),
+    A170    VARCHAR(64)
+) ON COMMIT PRESERVE ROWS;
+
+CREATE TABLE DSTRECORD (
+    ITEM_NO   INTEGER,
+    A1        VARCHAR(512),
+    A2        VARCHAR(512),
+    A3        VARCHAR(128),
+    A4        VARCHAR(128),
+    A5        VARCHAR(128),
+    A6        VARCHAR(128),
+    A7        VARCHAR(128),
+    A8        VARCHAR(128),
+    A9        VARCHAR(128),
+    A10       VARCHAR(128),
+    A11       VARCHAR(128),
+    A12       VARCHAR(128),
+    A13       VARCHAR(128),
+    A14       VARCHAR(128),
+    A15       VARCHAR(128),
+    A16       VARCHAR(128),
+    A17       VARCHAR(128),
+    A18       VARCHAR(128),
+    A19       VARCHAR(128),
+    A20       VARCHAR(128),
+    A21       VARCHAR(128),
+    A22       VARCHAR(128),
+    A23       VARCHAR(128),
+    A24       VARCHAR(128),
+    A25       VARCHAR(128),
+    A26       VARCHAR(128),
+    A27       VARCHAR(128),
+    A28       VARCHAR(128),
+    A29       VARCHAR(128),
+    A30       VARCHAR(128),
+    A31       VARCHAR(128),
+    A32       VARCHAR(128),
+    A33       VARCHAR(128),
+    A34       VARCHAR(128),
+    A35       VARCHAR(128),
+    A36       VARCHAR(80),
+    A37       VARCHAR(64),
+    A38       VARCHAR(64),
+    A39       VARCHAR(64),
+    A40       VARCHAR(64),
+    A41       VARCHAR(64),
+    A42       VARCHAR(64),
+    A43       VARCHAR(64),
+    A44       VARCHAR(64),
+    A45       VARCHAR(64),
+    A46       VARCHAR(64),
+    A47       VARCHAR(64),
+    A48       VARCHAR(64),
+    A49       VARCHAR(64),
+    A50       VARCHAR(64),
+    A51       VARCHAR(64),
+    A52       VARCHAR(64),
+    A53       VARCHAR(64),
+    A54       VARCHAR(64),
+    A55       VARCHAR(64),
+    A56       VARCHAR(64),
+    A57       VARCHAR(64),
+    A58       VARCHAR(64),
+    A59       VARCHAR(64),
+    A60       VARCHAR(64),
+    A61       VARCHAR(64),
+    A62       VARCHAR(64),
+    A63       VARCHAR(64),
+    A64       VARCHAR(64),
+    A65       VARCHAR(64),
+    A66       VARCHAR(64),
+    A67       VARCHAR(64),
+    A68       VARCHAR(64),
+    A69       VARCHAR(64),
+    A70       VARCHAR(64),
+    A71       VARCHAR(64),
+    A72       VARCHAR(64),
+    A73       VARCHAR(64),
+    A74       VARCHAR(64),
+    A75       VARCHAR(64),
+    A76       VARCHAR(64),
+    A77       VARCHAR(64),
+    A78       VARCHAR(64),
+    A79       VARCHAR(64),
+    A80       VARCHAR(64),
+    A81       VARCHAR(64),
+    A82       VARCHAR(64),
+    A83       VARCHAR(64),
+    A84       VARCHAR(64),
+    A85       VARCHAR(64),
+    A86       VARCHAR(64),
+    A87       VARCHAR(64),
+    A88       VARCHAR(64),
+    A89       VARCHAR(64),
+    A90       VARCHAR(64),
+    A91       VARCHAR(64),
+    A92       VARCHAR(64),
+    A93       VARCHAR(64),
+    A94       VARCHAR(64),
+    A95       VARCHAR(64),
+    A96       VARCHAR(64),
+    A97       VARCHAR(64),
+    A98       VARCHAR(64),
+    A99       VARCHAR(64),
+    A100      VARCHAR(64),
+    A101      VARCHAR(64),
+    A102      VARCHAR(64),
+    A103      VARCHAR(64),
+    A104      VARCHAR(64),
+    A105      VARCHAR(64),
+    A106      VARCHAR(64),
+    A107      VARCHAR(64),
+    A108      VARCHAR(64),
+    A109      VARCHAR(64),
+    A110      VARCHAR(64),
+    A111      VARCHAR(64),
+    A112      VARCHAR(64),
+    A113      VARCHAR(64),
+    A114      VARCHAR(64),
+    A115      VARCHAR(64),
+    A116      VARCHAR(64),
+    A117      VARCHAR(64),
+    A118      VARCHAR(64),
+    A119      VARCHAR(64),
+    A120      VARCHAR(64),
+    A121      VARCHAR(64),
+    A122      VARCHAR(64),
+    A123      VARCHAR(64),
+    A124      VARCHAR(64),
+    A125      VARCHAR(64),
+    A126      VARCHAR(64),
+    A127      VARCHAR(64),
+    A128      VARCHAR(64),
+    A129      VARCHAR(64),
+    A130      VARCHAR(64),
+    A131      VARCHAR(64),
+    A132      VARCHAR(64),
+    A133      VARCHAR(64),
+    A134      VARCHAR(64),
+    A135      VARCHAR(64),
+    A136      VARCHAR(64),
+    A137      VARCHAR(64),
+    A138      VARCHAR(64),
+    A139      VARCHAR(64),
+    A140      VARCHAR(64),
+    A141      VARCHAR(64),
+    A142      VARCHAR(64),
+    A143      VARCHAR(64),
+    A144      VARCHAR(64),
+    A145      VARCHAR(64),
+    A146      VARCHAR(64),
+    A147      VARCHAR(64),
+    A148      VARCHAR(64),
+    A149      VARCHAR(64),
+    A150      VARCHAR(64),
+    A151      VARCHAR(64),
+    A152      VARCHAR(64),
+    A153      VARCHAR(64),
+    A154      VARCHAR(64),
+    A155      VARCHAR(64),
+    A156      VARCHAR(64),
+    A157      VARCHAR(64),
+    A158      VARCHAR(64),
+    A159      VARCHAR(64),
+    A160      VARCHAR(64),
+    A161      VARCHAR(64),
+    A162      VARCHAR(64),
+    A163      VARCHAR(64),
+    A164      VARCHAR(64),
+    A165      VARCHAR(64),
+    A166      VARCHAR(64),
+    A167      VARCHAR(64),
+    A168      VARCHAR(64),
+    A169      VARCHAR(64),
+    A170      VARCHAR(64),
+    COUNTRYSN CHAR(2),
+    CORPNO    VARCHAR(20),
+    FORMNO    VARCHAR(20),
+    FORMCODE  VARCHAR(20),
+    ORGNO     VARCHAR(20),
+    ORGNAME   CHAR(80),
+    ACCNO     VARCHAR(20),
+    RECTIME   DATE
+);
+
+-- ----------------------------------------------------------------------
+-- Printer settings, print records, record captions, registered form numbers
+-- ----------------------------------------------------------------------
+
+CREATE TABLE PRINTER (
+    COUNTRYSN  CHAR(2),
+    CORPNO     VARCHAR(20),
+    FORMNO     VARCHAR(20),
+    FORMNAME   VARCHAR(20),
+    FORMID     VARCHAR(20),
+    FORMVER    INTEGER,
+    FORMLENGTH DOUBLE PRECISION,
+    FORMWIDTH  DOUBLE PRECISION,
+    ACCOUNT    VARCHAR(20),
+    CONTACT    VARCHAR(20),
+    PRTNO      INTEGER,
+    PNAME      CHAR(50),
+    PRTPAPER   VARCHAR(20),
+    PDIRECT    INTEGER,
+    TRAY       INTEGER,
+    PBTOP      DOUBLE PRECISION,
+    PBLEFT     DOUBLE PRECISION,
+    PHOLD      INTEGER,
+    PSIDE      INTEGER,
+    PTYPE      INTEGER,
+    FORMPAPER  VARCHAR(20),
+    PNOTE      CHAR(40)
+);
+
+CREATE TABLE PRTRECORD (
+    ITEMNO    INTEGER,
+    COUNTRYSN CHAR(2),
+    CORPNO    VARCHAR(20),
+    FORMNO    VARCHAR(20),
+    FORMCODE  VARCHAR(20),
+    FORMSTATE VARCHAR(20),
+    USERNO    VARCHAR(20),
+    USERNAME  CHAR(40),
+    ORGNO     VARCHAR(20),
+    ORGNAME   CHAR(40),
+    ACCNO     CHAR(30),
+    CUSTNO    VARCHAR(20),
+    CUSTNAME  CHAR(40),
+    CUSTACCNO CHAR(30),
+    DATE1     DATE,
+    DATE2     DATE,
+    MONEY1    NUMERIC(18,2),
+    MONEY2    NUMERIC(18,2),
+    MONEY3    NUMERIC(18,2),
+    MONEY4    NUMERIC(18,2),
+    MONEY5    NUMERIC(18,2),
+    MONEY6    NUMERIC(18,2),
+    NOTES1    CHAR(40),
+    NOTES2    CHAR(40),
+    NOTE1     CHAR(256),
+    NOTE2     CHAR(256)
+);
+
+CREATE TABLE INTERFACE (
+    ITEM      INTEGER,
+    COUNTRYSN CHAR(2),
+    CORPNO    VARCHAR(20),
+    FORMNO    VARCHAR(20),
+    FORMID    VARCHAR(20),
+    FORMVER   VARCHAR(20),
+    TARGET    CHAR(30),
+    NAME      VARCHAR(20),
+    CAPTION   CHAR(40),
+    FORMTYPE  VARCHAR(20),
+    NOTE      VARCHAR(20)
+);
+
+CREATE TABLE FORMNOREG (
+    ITEMNO    INTEGER,
+    COUNTRYSN CHAR(2),
+    CORPNO    VARCHAR(20),
+    FORMNO    VARCHAR(20),
+    USERNO    VARCHAR(20),
+    USERNAME  CHAR(40),
+    CUSTNO    VARCHAR(20),
+    CUSTNAME  CHAR(40),
+    ORGNO     VARCHAR(20),
+    ORGNAME   CHAR(40),
+    ACCNO     CHAR(30),
+    DATEREG   DATE,
+    FORMNOS   VARCHAR(20),
+    FORMNOE   VARCHAR(20),
+    FORMNUM   INTEGER
+);
+
+-- ----------------------------------------------------------------------
+-- Reference data: organisations, accounts, customers, products
+-- ----------------------------------------------------------------------
+
+CREATE TABLE ORG (
+    ITEMNO       INTEGER,
+    ORGNO        VARCHAR(20),
+    ORGNAME      CHAR(80),
+    ORGNAME1     CHAR(40),
+    ORGNAME2     CHAR(40),
+    VATNUM       VARCHAR(20),
+    PICTURE      CHAR(80),
+    AREACODE     CHAR(10),
+    TELNO        VARCHAR(20),
+    ACTELNO      CHAR(30),
+    EXTENSION    CHAR(10),
+    MOVENO       VARCHAR(20),
+    FAXNO        VARCHAR(20),
+    URL          CHAR(80),
+    EMAIL        CHAR(50),
+    ACCNO        CHAR(30),
+    NAME         CHAR(40),
+    IDNO         VARCHAR(20),
+    BIRTHDAY     DATE,
+    MAILCODE1    VARCHAR(20),
+    MAILCODE2    VARCHAR(20),
+    ADDSAREA     CHAR(16),
+    ADDS         CHAR(64),
+    ADDRESS1     CHAR(136),
+    ADDRESS2     CHAR(136),
+    CITY         VARCHAR(20),
+    DISTRICT     VARCHAR(20),
+    VILLAGE      VARCHAR(20),
+    NEIGHBORHOOD VARCHAR(20),
+    ROAD         VARCHAR(20),
+    SECTION      VARCHAR(20),
+    ALLEY        VARCHAR(20),
+    LANE         VARCHAR(20),
+    ADDNO        VARCHAR(20),
+    FLOOR        VARCHAR(20),
+    ROOM         VARCHAR(20)
+);
+
+CREATE TABLE ACCOUNT (
+    ITEMNO       INTEGER,
+    ORGNO        VARCHAR(20),
+    ORGNAME      CHAR(80),
+    ORGNAME1     CHAR(40),
+    ORGNAME2     CHAR(40),
+    VATNUM       VARCHAR(20),
+    PICTURE      CHAR(80),
+    AREACODE     CHAR(10),
+    TELNO        VARCHAR(20),
+    ACTELNO      CHAR(30),
+    EXTENSION    CHAR(10),
+    MOVENO       VARCHAR(20),
+    FAXNO        VARCHAR(20),
+    URL          CHAR(80),
+    EMAIL        CHAR(50),
+    ACCNO        CHAR(20),
+    NAME         CHAR(40),
+    IDNO         VARCHAR(20),
+    BIRTHDAY     DATE,
+    MAILCODE1    VARCHAR(20),
+    MAILCODE2    VARCHAR(20),
+    ADDSAREA     CHAR(16),
+    ADDS         CHAR(64),
+    ADDRESS1     CHAR(136),
+    ADDRESS2     CHAR(136),
+    CITY         VARCHAR(20),
+    DISTRICT     VARCHAR(20),
+    VILLAGE      VARCHAR(20),
+    NEIGHBORHOOD VARCHAR(20),
+    ROAD         VARCHAR(20),
+    SECTION      VARCHAR(20),
+    ALLEY        VARCHAR(20),
+    LANE         VARCHAR(20),
+    ADDNO        VARCHAR(20),
+    FLOOR        VARCHAR(20),
+    ROOM         VARCHAR(20),
+    CORPNO       VARCHAR(20),
+    CORPSUB      VARCHAR(20),
+    DEPOSITTYPES VARCHAR(20),
+    CORP         CHAR(40),
+    COUNTRYSN    CHAR(2)
+);
+
+CREATE TABLE CUSTOMER (
+    ITEMNO       INTEGER,
+    CUSTNO       VARCHAR(20),
+    CUSTNAME     CHAR(80),
+    CUSTNAME1    CHAR(40),
+    CUSTNAME2    CHAR(40),
+    VATNUM       VARCHAR(20),
+    PICTURE      CHAR(80),
+    AREACODE     CHAR(10),
+    TELNO        VARCHAR(20),
+    ACTELNO      CHAR(30),
+    EXTENSION    CHAR(10),
+    MOVENO       VARCHAR(20),
+    FAXNO        VARCHAR(20),
+    URL          CHAR(80),
+    EMAIL        CHAR(50),
+    ACCNO        CHAR(30),
+    NAME         CHAR(40),
+    IDNO         VARCHAR(20),
+    BIRTHDAY     DATE,
+    MAILCODE1    VARCHAR(20),
+    MAILCODE2    VARCHAR(20),
+    ADDSAREA     CHAR(16),
+    ADDS         CHAR(64),
+    ADDRESS1     CHAR(136),
+    ADDRESS2     CHAR(136),
+    CITY         VARCHAR(20),
+    DISTRICT     VARCHAR(20),
+    VILLAGE      VARCHAR(20),
+    NEIGHBORHOOD VARCHAR(20),
+    ROAD         VARCHAR(20),
+    SECTION      VARCHAR(20),
+    ALLEY        VARCHAR(20),
+    LANE         VARCHAR(20),
+    ADDNO        VARCHAR(20),
+    FLOOR        VARCHAR(20),
+    ROOM         VARCHAR(20),
+    COUNTRYSN    CHAR(2),
+    COUNTRY      CHAR(40),
+    BANKNO       VARCHAR(20),
+    BANK         VARCHAR(20),
+    SUBBANK      VARCHAR(20),
+    BANKFN       CHAR(40)
+);
+
+CREATE TABLE PRODUCTS (
+    PNO    CHAR(40),
+    PNAME  CHAR(80),
+    PRICE  NUMERIC(18,2),
+    PNUNIT VARCHAR(20)
+);
+
+CREATE INDEX IDX_DSTSRC_ITEM_NO ON DSTSRC (ITEM_NO);
+CREATE INDEX IDX_DST_ITEM_NO ON DST (ITEM_NO);
+CREATE INDEX IDX_DS_ITEM_NO ON DS (ITEM_NO);
+
+COMMIT;
+
+-- Row numbers
+
+CREATE SEQUENCE GEN_FORM_ITEM_NO;
+CREATE SEQUENCE GEN_FORMITEM_FINO;
+CREATE SEQUENCE GEN_FORMITEMTEMP_FINO;
+CREATE SEQUENCE GEN_INPUTITEM_IINO;
+CREATE SEQUENCE GEN_INPUTPROC_IPNO;
+CREATE SEQUENCE GEN_INPUTPROCITEM_IPNO;
+CREATE SEQUENCE GEN_SQLTXT_ITEMNO;
+CREATE SEQUENCE GEN_DATAPROC_DPNO;
+CREATE SEQUENCE GEN_PRTPROC_PPNO;
+CREATE SEQUENCE GEN_PRTRECORD_ITEMNO;
+CREATE SEQUENCE GEN_INTERFACE_ITEM;
+CREATE SEQUENCE GEN_FORMNOREG_ITEMNO;
+CREATE SEQUENCE GEN_ORG_ITEMNO;
+CREATE SEQUENCE GEN_ACCOUNT_ITEMNO;
+CREATE SEQUENCE GEN_CUSTOMER_ITEMNO;
+
+COMMIT;
+
+SET TERM ^ ;
+
+CREATE TRIGGER FORM_BI FOR FORM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEM_NO IS NULL) THEN
+        NEW.ITEM_NO = NEXT VALUE FOR GEN_FORM_ITEM_NO;
+END^
+
+CREATE TRIGGER FORMITEM_BI FOR FORMITEM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.FINO IS NULL) THEN
+        NEW.FINO = NEXT VALUE FOR GEN_FORMITEM_FINO;
+END^
+
+CREATE TRIGGER FORMITEMTEMP_BI FOR FORMITEMTEMP
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.FINO IS NULL) THEN
+        NEW.FINO = NEXT VALUE FOR GEN_FORMITEMTEMP_FINO;
+END^
+
+CREATE TRIGGER INPUTITEM_BI FOR INPUTITEM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.IINO IS NULL) THEN
+        NEW.IINO = NEXT VALUE FOR GEN_INPUTITEM_IINO;
+END^
+
+CREATE TRIGGER INPUTPROC_BI FOR INPUTPROC
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.IPNO IS NULL) THEN
+        NEW.IPNO = NEXT VALUE FOR GEN_INPUTPROC_IPNO;
+END^
+
+CREATE TRIGGER INPUTPROCITEM_BI FOR INPUTPROCITEM
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.IPNO IS NULL) THEN
+        NEW.IPNO = NEXT VALUE FOR GEN_INPUTPROCITEM_IPNO;
+END^
+
+CREATE TRIGGER SQLTXT_BI FOR SQLTXT
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEMNO IS NULL) THEN
+        NEW.ITEMNO = NEXT VALUE FOR GEN_SQLTXT_ITEMNO;
+END^
+
+CREATE TRIGGER DATAPROC_BI FOR DATAPROC
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.DPNO IS NULL) THEN
+        NEW.DPNO = NEXT VALUE FOR GEN_DATAPROC_DPNO;
+END^
+
+CREATE TRIGGER PRTPROC_BI FOR PRTPROC
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.PPNO IS NULL) THEN
+        NEW.PPNO = NEXT VALUE FOR GEN_PRTPROC_PPNO;
+END^
+
+CREATE TRIGGER PRTRECORD_BI FOR PRTRECORD
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEMNO IS NULL) THEN
+        NEW.ITEMNO = NEXT VALUE FOR GEN_PRTRECORD_ITEMNO;
+END^
+
+CREATE TRIGGER INTERFACE_BI FOR INTERFACE
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEM IS NULL) THEN
+        NEW.ITEM = NEXT VALUE FOR GEN_INTERFACE_ITEM;
+END^
+
+CREATE TRIGGER FORMNOREG_BI FOR FORMNOREG
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEMNO IS NULL) THEN
+        NEW.ITEMNO = NEXT VALUE FOR GEN_FORMNOREG_ITEMNO;
+END^
+
+CREATE TRIGGER ORG_BI FOR ORG
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEMNO IS NULL) THEN
+        NEW.ITEMNO = NEXT VALUE FOR GEN_ORG_ITEMNO;
+END^
+
+-- Every stored account row takes a new, larger number, whatever the insert gives.
+CREATE TRIGGER ACCOUNT_BI FOR ACCOUNT
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    NEW.ITEMNO = NEXT VALUE FOR GEN_ACCOUNT_ITEMNO;
+END^
+
+CREATE TRIGGER CUSTOMER_BI FOR CUSTOMER
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ITEMNO IS NULL) THEN
+        NEW.ITEMNO = NEXT VALUE FOR GEN_CUSTOMER_ITEMNO;
+END^
+
+SET TERM ; ^
+
+COMMIT;

@@ -1,0 +1,846 @@
+#include "FbConnection.h"
+
+#include <ibase.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+static_assert(sizeof(unsigned int) == sizeof(FB_API_HANDLE), "handles are stored as unsigned int");
+
+namespace fb {
+
+namespace {
+
+constexpr int kUtf8CharsetId = 4;
+const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
+
+// Turns a failed status vector into a DbError with the database's own text.
+[[noreturn]] void raise(const ISC_STATUS* status, const QString& context = {}) {
+    QStringList lines;
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        lines << QString::fromUtf8(buf);
+    QString text = lines.join('\n');
+    if (!context.isEmpty())
+        text = context + "\n" + text;
+    throw DbError(text, long(status[1]), int(isc_sqlcode(status)));
+}
+
+bool failed(const ISC_STATUS* status) {
+    return status[0] == 1 && status[1] != 0;
+}
+
+void check(const ISC_STATUS* status, const QString& context = {}) {
+    if (failed(status))
+        raise(status, context);
+}
+
+QByteArray quoteLiteral(const QString& s) {
+    QString q = s;
+    q.replace('\'', "''");
+    return ("'" + q + "'").toUtf8();
+}
+
+void addDpbString(std::vector<char>& dpb, char tag, const QByteArray& value) {
+    dpb.push_back(tag);
+    dpb.push_back(char(std::min<qsizetype>(value.size(), 255)));
+    dpb.insert(dpb.end(), value.begin(), value.begin() + std::min<qsizetype>(value.size(), 255));
+}
+
+XSQLDA* allocDa(int n) {
+    const int count = std::max(n, 1);
+    auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+    da->version = SQLDA_VERSION1;
+    da->sqln = short(count);
+    return da;
+}
+
+FieldType typeOf(const XSQLVAR& v) {
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT:
+        return FieldType::Char;
+    case SQL_VARYING:
+        return FieldType::VarChar;
+    case SQL_SHORT:
+        return v.sqlscale < 0 ? FieldType::Numeric : FieldType::SmallInt;
+    case SQL_LONG:
+        return v.sqlscale < 0 ? FieldType::Numeric : FieldType::Integer;
+    case SQL_INT64:
+        return v.sqlscale < 0 ? FieldType::Numeric : FieldType::BigInt;
+    case SQL_FLOAT:
+        return FieldType::Float;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_TIMESTAMP:
+        return FieldType::Timestamp;
+    case SQL_BLOB:
+        return v.sqlsubtype == 1 ? FieldType::TextBlob : FieldType::Blob;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+int bytesPerChar(const XSQLVAR& v) {
+    switch (v.sqlsubtype & 0xff) {
+    case kUtf8CharsetId:
+        return 4;
+    case 3:
+        return 3; // UNICODE_FSS
+    default:
+        return 1;
+    }
+}
+
+Field describe(const XSQLVAR& v) {
+    Field f;
+    f.name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+    if (f.name.isEmpty())
+        f.name = QString::fromUtf8(v.sqlname, v.sqlname_length);
+    f.relation = QString::fromUtf8(v.relname, v.relname_length);
+    f.type = typeOf(v);
+    f.scale = -v.sqlscale;
+    if (f.type == FieldType::Char || f.type == FieldType::VarChar)
+        f.charLength = v.sqllen / bytesPerChar(v);
+    f.nullable = (v.sqltype & 1) != 0;
+    return f;
+}
+
+ISC_DATE encodeDate(const QDate& d) {
+    return ISC_DATE(kDateBase.daysTo(d));
+}
+QDate decodeDate(ISC_DATE d) {
+    return kDateBase.addDays(d);
+}
+ISC_TIME encodeTime(const QTime& t) {
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+}
+QTime decodeTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+bool isWhole(FieldType t) {
+    return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::BigInt;
+}
+bool isNumber(FieldType t) {
+    return isWhole(t) || t == FieldType::Numeric || t == FieldType::Float || t == FieldType::Double;
+}
+bool isText(FieldType t) {
+    return t == FieldType::Char || t == FieldType::VarChar || t == FieldType::TextBlob;
+}
+
+QString describeValue(const Value& v) {
+    QString s = v.toString();
+    if (s.size() > 60)
+        s = s.left(57) + "...";
+    return "\"" + s + "\"";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Result
+
+int Result::fieldIndex(const QString& name) const {
+    const QString n = name.trimmed();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const Value& Result::value(int row, const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QString("查無欄位 %1").arg(name));
+    return rows.at(row).at(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+struct Statement::Impl {
+    Connection& conn;
+    isc_stmt_handle stmt = 0;
+    XSQLDA* in = nullptr;
+    XSQLDA* out = nullptr;
+    int type = 0;
+    QList<Field> params;
+    QList<Field> cols;
+    std::vector<XSQLVAR> inTemplate; // parameter descriptions as the database gave them
+    std::vector<std::vector<char>> outBuf;
+    std::vector<short> outInd;
+
+    explicit Impl(Connection& c) : conn(c) {}
+    ~Impl() {
+        if (stmt) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        }
+        std::free(in);
+        std::free(out);
+    }
+
+    void prepare(const QString& sql);
+    void bind(const QList<Value>& values, std::vector<std::vector<char>>& bufs, std::vector<short>& inds);
+    Value read(int i);
+    QByteArray readBlob(ISC_QUAD id);
+    qint64 affectedRows();
+};
+
+void Statement::Impl::prepare(const QString& sql) {
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = conn.m_db;
+    if (isc_dsql_allocate_statement(st, &db, &stmt))
+        raise(st);
+    out = allocDa(20);
+    const QByteArray text = sql.toUtf8();
+    isc_tr_handle tx = conn.m_tx;
+    if (isc_dsql_prepare(st, &tx, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
+        raise(st);
+    if (out->sqld > out->sqln) {
+        const int n = out->sqld;
+        std::free(out);
+        out = allocDa(n);
+        if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out))
+            raise(st);
+    }
+    in = allocDa(10);
+    if (isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in))
+        raise(st);
+    if (in->sqld > in->sqln) {
+        const int n = in->sqld;
+        std::free(in);
+        in = allocDa(n);
+        if (isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in))
+            raise(st);
+    }
+    for (int i = 0; i < in->sqld; ++i) {
+        inTemplate.push_back(in->sqlvar[i]);
+        params << describe(in->sqlvar[i]);
+    }
+
+    const char item = isc_info_sql_stmt_type;
+    char info[16];
+    if (isc_dsql_sql_info(st, &stmt, 1, &item, sizeof info, info))
+        raise(st);
+    if (info[0] == isc_info_sql_stmt_type) {
+        const short len = short(isc_vax_integer(info + 1, 2));
+        type = int(isc_vax_integer(info + 3, len));
+    }
+
+    outBuf.resize(out->sqld);
+    outInd.resize(out->sqld);
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR& v = out->sqlvar[i];
+        cols << describe(v);
+        int size = v.sqllen;
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            size += 2;
+        outBuf[i].assign(std::max(size, 1) + 1, 0);
+        v.sqldata = outBuf[i].data();
+        v.sqlind = &outInd[i];
+    }
+}
+
+void Statement::Impl::bind(const QList<Value>& values, std::vector<std::vector<char>>& bufs,
+                           std::vector<short>& inds) {
+    if (values.size() != in->sqld)
+        throw DbError(QString("參數數目不符：語句需要 %1 個，給了 %2 個").arg(in->sqld).arg(values.size()));
+    bufs.assign(in->sqld, {});
+    inds.assign(in->sqld, 0);
+    for (int i = 0; i < in->sqld; ++i) {
+        XSQLVAR& v = in->sqlvar[i];
+        v = inTemplate[i];
+        const Field& target = params[i];
+        const Value& val = values[i];
+        std::vector<char>& buf = bufs[i];
+        v.sqlind = &inds[i];
+        const QString where = QString("第 %1 個參數").arg(i + 1);
+        auto refuse = [&](const QString& why) -> void {
+            throw DbError(QString("%1的值 %2 %3").arg(where, describeValue(val), why));
+        };
+        auto setText = [&](const QString& s) {
+            const QByteArray u = s.toUtf8();
+            if (u.size() > 32765)
+                refuse("太長");
+            v.sqltype = SQL_VARYING | 1;
+            v.sqlsubtype = isText(target.type) ? v.sqlsubtype : 0;
+            v.sqlscale = 0;
+            v.sqllen = short(u.size());
+            buf.assign(u.size() + 2, 0);
+            const short n = short(u.size());
+            std::memcpy(buf.data(), &n, 2);
+            std::memcpy(buf.data() + 2, u.constData(), u.size());
+        };
+        auto setInt64 = [&](qint64 units, int scale) {
+            v.sqltype = SQL_INT64 | 1;
+            v.sqlscale = short(-scale);
+            v.sqllen = sizeof(ISC_INT64);
+            buf.assign(sizeof(ISC_INT64), 0);
+            std::memcpy(buf.data(), &units, sizeof units);
+        };
+        auto setDouble = [&](double d) {
+            v.sqltype = SQL_DOUBLE | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(double);
+            buf.assign(sizeof(double), 0);
+            std::memcpy(buf.data(), &d, sizeof d);
+        };
+        auto setDate = [&](const QDate& d) {
+            v.sqltype = SQL_TYPE_DATE | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_DATE);
+            const ISC_DATE x = encodeDate(d);
+            buf.assign(sizeof x, 0);
+            std::memcpy(buf.data(), &x, sizeof x);
+        };
+        auto setTime = [&](const QTime& t) {
+            v.sqltype = SQL_TYPE_TIME | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_TIME);
+            const ISC_TIME x = encodeTime(t);
+            buf.assign(sizeof x, 0);
+            std::memcpy(buf.data(), &x, sizeof x);
+        };
+        auto setTimestamp = [&](const QDateTime& t) {
+            v.sqltype = SQL_TIMESTAMP | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_TIMESTAMP);
+            ISC_TIMESTAMP x;
+            x.timestamp_date = encodeDate(t.date());
+            x.timestamp_time = encodeTime(t.time());
+            buf.assign(sizeof x, 0);
+            std::memcpy(buf.data(), &x, sizeof x);
+        };
+        auto setDecimal = [&](const Decimal& d) {
+            if (isWhole(target.type)) {
+                const auto whole = d.rescaled(0);
+                if (!whole || !(Decimal{whole->units, 0} == d))
+                    refuse("不是整數");
+                setInt64(whole->units, 0);
+            } else if (target.type == FieldType::Float || target.type == FieldType::Double) {
+                setDouble(d.toString().toDouble());
+            } else {
+                setInt64(d.units, d.scale);
+            }
+        };
+
+        if (val.isNull()) {
+            v.sqltype |= 1;
+            inds[i] = -1;
+            buf.assign(std::max<int>(v.sqllen, 1) + 2, 0);
+            v.sqldata = buf.data();
+            continue;
+        }
+        const auto& s = val.storage();
+        if (auto p = std::get_if<QString>(&s)) {
+            if (isNumber(target.type)) {
+                if (target.type == FieldType::Float || target.type == FieldType::Double) {
+                    bool ok = false;
+                    const double d = p->trimmed().toDouble(&ok);
+                    if (!ok)
+                        refuse("不是數字");
+                    setDouble(d);
+                } else {
+                    const auto d = Decimal::parse(*p);
+                    if (!d)
+                        refuse("不是數字");
+                    setDecimal(*d);
+                }
+            } else if (target.type == FieldType::Date) {
+                const auto d = parseIsoDate(*p);
+                if (!d)
+                    refuse("不是有效的日期");
+                setDate(*d);
+            } else if (target.type == FieldType::Timestamp) {
+                const auto d = parseTimestamp(*p);
+                if (!d)
+                    refuse("不是有效的日期時間");
+                setTimestamp(*d);
+            } else if (target.type == FieldType::Time) {
+                const auto t = parseTime(*p);
+                if (!t)
+                    refuse("不是有效的時間");
+                setTime(*t);
+            } else {
+                setText(*p);
+            }
+        } else if (auto p = std::get_if<qint64>(&s)) {
+            if (isText(target.type))
+                setText(QString::number(*p));
+            else if (target.type == FieldType::Float || target.type == FieldType::Double)
+                setDouble(double(*p));
+            else if (isNumber(target.type) || target.type == FieldType::Unknown)
+                setInt64(*p, 0);
+            else
+                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
+        } else if (auto p = std::get_if<Decimal>(&s)) {
+            if (isText(target.type))
+                setText(p->toString());
+            else if (isNumber(target.type) || target.type == FieldType::Unknown)
+                setDecimal(*p);
+            else
+                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
+        } else if (auto p = std::get_if<double>(&s)) {
+            if (isWhole(target.type)) {
+                if (*p != double(qint64(*p)))
+                    refuse("不是整數");
+                setInt64(qint64(*p), 0);
+            } else if (isText(target.type)) {
+                setText(val.toString());
+            } else if (isNumber(target.type) || target.type == FieldType::Unknown) {
+                setDouble(*p);
+            } else {
+                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
+            }
+        } else if (auto p = std::get_if<QDate>(&s)) {
+            if (!p->isValid())
+                refuse("不是有效的日期");
+            if (target.type == FieldType::Timestamp)
+                setTimestamp(QDateTime(*p, QTime(0, 0)));
+            else if (isText(target.type))
+                setText(val.toString());
+            else
+                setDate(*p);
+        } else if (auto p = std::get_if<QTime>(&s)) {
+            if (!p->isValid())
+                refuse("不是有效的時間");
+            setTime(*p);
+        } else if (auto p = std::get_if<QDateTime>(&s)) {
+            if (!p->isValid())
+                refuse("不是有效的日期時間");
+            if (target.type == FieldType::Date)
+                setDate(p->date());
+            else if (isText(target.type))
+                setText(val.toString());
+            else
+                setTimestamp(*p);
+        } else if (auto p = std::get_if<bool>(&s)) {
+            if (target.type == FieldType::Boolean) {
+                v.sqltype = SQL_BOOLEAN | 1;
+                v.sqllen = 1;
+                buf.assign(1, *p ? 1 : 0);
+            } else {
+                setText(*p ? "T" : "F");
+            }
+        } else if (auto p = std::get_if<QByteArray>(&s)) {
+            v.sqltype = SQL_TEXT | 1;
+            v.sqlsubtype = 1; // OCTETS
+            v.sqllen = short(p->size());
+            buf.assign(p->begin(), p->end());
+            if (buf.empty())
+                buf.push_back(0);
+        }
+        v.sqldata = buf.data();
+    }
+}
+
+QByteArray Statement::Impl::readBlob(ISC_QUAD id) {
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = conn.m_db;
+    isc_tr_handle tx = conn.m_tx;
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(st, &db, &tx, &blob, &id, 0, nullptr))
+        raise(st);
+    QByteArray data;
+    char seg[8192];
+    unsigned short got = 0;
+    for (;;) {
+        const ISC_STATUS r = isc_get_segment(st, &blob, &got, sizeof seg, seg);
+        if (r != 0 && st[1] != isc_segment) {
+            if (st[1] == isc_segstr_eof)
+                break;
+            isc_close_blob(st, &blob);
+            raise(st);
+        }
+        data.append(seg, got);
+    }
+    isc_close_blob(st, &blob);
+    return data;
+}
+
+Value Statement::Impl::read(int i) {
+    const XSQLVAR& v = out->sqlvar[i];
+    if ((v.sqltype & 1) && *v.sqlind < 0)
+        return Value::null();
+    const char* p = v.sqldata;
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT: {
+        if ((v.sqlsubtype & 0xff) == 1)
+            return QByteArray(p, v.sqllen);
+        int n = v.sqllen;
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        return QString::fromUtf8(p, n);
+    }
+    case SQL_VARYING: {
+        short n;
+        std::memcpy(&n, p, 2);
+        if ((v.sqlsubtype & 0xff) == 1)
+            return QByteArray(p + 2, n);
+        return QString::fromUtf8(p + 2, n);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        qint64 x = 0;
+        if ((v.sqltype & ~1) == SQL_SHORT) {
+            short s;
+            std::memcpy(&s, p, 2);
+            x = s;
+        } else if ((v.sqltype & ~1) == SQL_LONG) {
+            ISC_LONG l;
+            std::memcpy(&l, p, 4);
+            x = l;
+        } else {
+            std::memcpy(&x, p, 8);
+        }
+        if (v.sqlscale < 0)
+            return Decimal{x, -v.sqlscale};
+        return x;
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return double(f);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        return decodeDate(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        return decodeTime(t);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray data = readBlob(id);
+        if (v.sqlsubtype == 1)
+            return QString::fromUtf8(data);
+        return data;
+    }
+    case SQL_BOOLEAN:
+        return *p != 0;
+    default:
+        throw DbError(QString("不支援的欄位型別 %1").arg(v.sqltype & ~1));
+    }
+}
+
+qint64 Statement::Impl::affectedRows() {
+    ISC_STATUS_ARRAY st;
+    const char item = isc_info_sql_records;
+    char info[64];
+    if (isc_dsql_sql_info(st, &stmt, 1, &item, sizeof info, info))
+        raise(st);
+    if (info[0] != isc_info_sql_records)
+        return 0;
+    qint64 total = 0;
+    const char* p = info + 3;
+    while (*p != isc_info_end) {
+        const char tag = *p++;
+        const short len = short(isc_vax_integer(p, 2));
+        p += 2;
+        const qint64 n = isc_vax_integer(p, len);
+        p += len;
+        if (tag == isc_info_req_insert_count || tag == isc_info_req_update_count ||
+            tag == isc_info_req_delete_count)
+            total += n;
+    }
+    return total;
+}
+
+Statement::Statement(Connection& c, const QString& sql) : d(std::make_unique<Impl>(c)) {
+    d->prepare(sql);
+}
+
+Statement::~Statement() = default;
+
+const QList<Field>& Statement::parameters() const {
+    return d->params;
+}
+const QList<Field>& Statement::columns() const {
+    return d->cols;
+}
+
+Result Statement::execute(const QList<Value>& params) {
+    Connection& c = d->conn;
+    c.requireOpen();
+    std::vector<std::vector<char>> bufs;
+    std::vector<short> inds;
+    d->bind(params, bufs, inds);
+
+    const bool own = !c.m_explicitTx;
+    if (own)
+        c.startTransaction();
+    Result r;
+    try {
+        ISC_STATUS_ARRAY st;
+        isc_tr_handle tx = c.m_tx;
+        r.fields = d->cols;
+        const bool isSelect =
+            d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+        XSQLDA* in = d->in->sqld > 0 ? d->in : nullptr;
+        if (isSelect) {
+            if (isc_dsql_execute(st, &tx, &d->stmt, SQL_DIALECT_V6, in))
+                raise(st);
+            for (;;) {
+                const ISC_STATUS fr = isc_dsql_fetch(st, &d->stmt, SQL_DIALECT_V6, d->out);
+                if (fr == 100)
+                    break;
+                if (fr != 0) {
+                    isc_dsql_free_statement(st, &d->stmt, DSQL_close);
+                    raise(st);
+                }
+                Row row;
+                row.reserve(d->out->sqld);
+                for (int i = 0; i < d->out->sqld; ++i)
+                    row << d->read(i);
+                r.rows << row;
+            }
+            ISC_STATUS_ARRAY st2;
+            isc_dsql_free_statement(st2, &d->stmt, DSQL_close);
+        } else {
+            XSQLDA* out = d->out->sqld > 0 ? d->out : nullptr;
+            if (isc_dsql_execute2(st, &tx, &d->stmt, SQL_DIALECT_V6, in, out))
+                raise(st);
+            if (out) {
+                Row row;
+                for (int i = 0; i < d->out->sqld; ++i)
+                    row << d->read(i);
+                r.rows << row;
+            }
+            r.affected = d->affectedRows();
+        }
+        if (own)
+            c.commitTransaction();
+    } catch (...) {
+        if (own)
+            c.rollbackTransaction();
+        throw;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Connection::ensureLockDirectory() {
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QString dir = QDir::tempPath() + "/firebird-" + QString::number(getuid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+}
+
+static std::vector<char> makeDpb(const ConnectOptions& o) {
+    std::vector<char> dpb;
+    dpb.push_back(isc_dpb_version1);
+    addDpbString(dpb, isc_dpb_lc_ctype, "UTF8");
+    dpb.push_back(isc_dpb_sql_dialect);
+    dpb.push_back(1);
+    dpb.push_back(3);
+    if (!o.user.isEmpty())
+        addDpbString(dpb, isc_dpb_user_name, o.user.toUtf8());
+    if (!o.password.isEmpty())
+        addDpbString(dpb, isc_dpb_password, o.password.toUtf8());
+    return dpb;
+}
+
+void Connection::open(const ConnectOptions& options) {
+    close();
+    ensureLockDirectory();
+    m_options = options;
+    const std::vector<char> dpb = makeDpb(options);
+    const QByteArray path = options.database.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    if (isc_attach_database(st, short(path.size()), path.constData(), &db, short(dpb.size()), dpb.data()))
+        raise(st);
+    m_db = db;
+}
+
+void Connection::create(const ConnectOptions& options) {
+    close();
+    ensureLockDirectory();
+    const bool remote = options.database.contains(':') && !QFileInfo(options.database).isAbsolute();
+    if (!remote && QFileInfo::exists(options.database))
+        throw DbError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(options.database));
+    m_options = options;
+    QByteArray sql = "CREATE DATABASE " + quoteLiteral(options.database);
+    if (!options.user.isEmpty())
+        sql += " USER " + quoteLiteral(options.user);
+    if (!options.password.isEmpty())
+        sql += " PASSWORD " + quoteLiteral(options.password);
+    sql += " PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8";
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    isc_tr_handle tx = 0;
+    if (isc_dsql_execute_immediate(st, &db, &tx, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
+        raise(st);
+    m_db = db;
+    // The creating attachment does not carry our connection character set: attach anew.
+    ISC_STATUS_ARRAY st2;
+    isc_detach_database(st2, &db);
+    m_db = 0;
+    open(options);
+}
+
+void Connection::close() {
+    if (!m_db)
+        return;
+    ISC_STATUS_ARRAY st;
+    if (m_tx) {
+        isc_tr_handle tx = m_tx;
+        isc_rollback_transaction(st, &tx);
+        m_tx = 0;
+        m_explicitTx = false;
+    }
+    isc_db_handle db = m_db;
+    m_db = 0;
+    if (isc_detach_database(st, &db))
+        raise(st);
+}
+
+bool Connection::isOpen() const {
+    return m_db != 0;
+}
+
+void Connection::requireOpen() const {
+    if (!m_db)
+        throw DbError("資料庫尚未連線");
+}
+
+void Connection::startTransaction() {
+    requireOpen();
+    const int t = std::clamp(m_options.lockTimeoutSeconds, 1, 32767);
+    const char tpb[] = {isc_tpb_version3,
+                        isc_tpb_write,
+                        isc_tpb_read_committed,
+                        isc_tpb_rec_version,
+                        isc_tpb_wait,
+                        isc_tpb_lock_timeout,
+                        2,
+                        char(t & 0xff),
+                        char((t >> 8) & 0xff)};
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = m_db;
+    isc_tr_handle tx = 0;
+    if (isc_start_transaction(st, &tx, 1, &db, short(sizeof tpb), tpb))
+        raise(st);
+    m_tx = tx;
+}
+
+void Connection::commitTransaction() {
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tx = m_tx;
+    if (isc_commit_transaction(st, &tx)) {
+        ISC_STATUS_ARRAY st2;
+        isc_rollback_transaction(st2, &tx);
+        m_tx = 0;
+        raise(st);
+    }
+    m_tx = 0;
+}
+
+void Connection::rollbackTransaction() {
+    if (!m_tx)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tx = m_tx;
+    isc_rollback_transaction(st, &tx);
+    m_tx = 0;
+}
+
+void Connection::begin() {
+    if (m_explicitTx)
+        throw DbError("交易已經開始");
+    startTransaction();
+    m_explicitTx = true;
+}
+
+void Connection::commit() {
+    if (!m_explicitTx)
+        throw DbError("沒有進行中的交易");
+    m_explicitTx = false;
+    commitTransaction();
+}
+
+void Connection::rollback() {
+    m_explicitTx = false;
+    rollbackTransaction();
+}
+
+Result Connection::execute(const QString& sql, const QList<Value>& params) {
+    requireOpen();
+    // Preparing needs a transaction; use the caller's or a short one of our own.
+    const bool own = !m_explicitTx;
+    if (own)
+        startTransaction();
+    std::unique_ptr<Statement> s;
+    try {
+        s.reset(new Statement(*this, sql));
+    } catch (...) {
+        if (own)
+            rollbackTransaction();
+        throw;
+    }
+    if (own) {
+        // The statement keeps working in the transactions that execute() starts for it.
+        commitTransaction();
+    }
+    return s->execute(params);
+}
+
+std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
+    requireOpen();
+    const bool own = !m_explicitTx;
+    if (own)
+        startTransaction();
+    try {
+        std::unique_ptr<Statement> s(new Statement(*this, sql));
+        if (own)
+            commitTransaction();
+        return s;
+    } catch (...) {
+        if (own)
+            rollbackTransaction();
+        throw;
+    }
+}
+
+} // namespace fb
