@@ -34,11 +34,6 @@ bool failed(const ISC_STATUS* status) {
     return status[0] == 1 && status[1] != 0;
 }
 
-void check(const ISC_STATUS* status, const QString& context = {}) {
-    if (failed(status))
-        raise(status, context);
-}
-
 QByteArray quoteLiteral(const QString& s) {
     QString q = s;
     q.replace('\'', "''");

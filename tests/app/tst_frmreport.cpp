@@ -1,0 +1,109 @@
+// The program as a user starts it: init-db from the command line, then the main window on the
+// new database with its demo template.
+
+#include "TestSupport.h"
+#include "app/FrmReport_.h"
+#include "data/Database.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QtTest>
+
+class TestFrmReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initDbFromCommandLine();
+    void commandLineErrors_data();
+    void commandLineErrors();
+    void windowShowsDemoTemplate();
+    void windowWithoutDatabase();
+};
+
+static int runQuillon(const QStringList& args, QString* out = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QUILLON_EXE, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (out)
+        *out = QString::fromLocal8Bit(p.readAll());
+    return p.exitCode();
+}
+
+void TestFrmReport::initDbFromCommandLine() {
+    const QString dir = testsupport::scratchDir();
+    QString out;
+    QCOMPARE(runQuillon({"init-db", "--demo", "--dir", dir}, &out), 0);
+    QVERIFY2(out.contains(dir + "/QLNS5.FDB"), qPrintable(out));
+    QVERIFY(QFile::exists(dir + "/QLNS5.FDB"));
+    const QImage picture(dir + "/image/FormImage/TWDEMO01.png");
+    QVERIFY(!picture.isNull());
+    QVERIFY(qAbs(double(picture.width()) / picture.height() - 203.0 / 89.0) < 0.01);
+
+    fb::Connection c;
+    c.open(data::connectOptions(dir));
+    const fb::Result form =
+        c.execute("SELECT FORMWIDTH, FORMLENGTH, FORMBASEPICTURE FROM FORM "
+                  "WHERE COUNTRYSN = 'TW' AND FORMNO = 'TWDEMO01' AND FORMUSER = 'PATTERN'");
+    QCOMPARE(form.rows.size(), 1);
+    QCOMPARE(form.rows[0][0].toString(), QString("203"));
+    QCOMPARE(form.rows[0][1].toString(), QString("89"));
+    QCOMPARE(form.rows[0][2].toString(), QString("\\image\\FormImage\\TWDEMO01.png"));
+    // The working columns the demo fixes: payee, amount, date, memo.
+    const fb::Result items = c.execute("SELECT DSTSORT FROM FORMITEM WHERE FORMNO = 'TWDEMO01' AND "
+                                       "QRNAME LIKE 'QRDBText%' ORDER BY DSTSORT");
+    QStringList sorts;
+    for (const fb::Row& r : items.rows)
+        sorts << r[0].toString();
+    QCOMPARE(sorts, (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(c.execute("SELECT COUNT(*) FROM PRINTER WHERE FORMNO = 'TWDEMO01'").rows[0][0].toString(),
+             QString("1"));
+    c.close();
+
+    // A second init-db leaves the existing database alone and says why.
+    QCOMPARE(runQuillon({"init-db", "--dir", dir}, &out), 1);
+    QVERIFY2(out.contains("已存在"), qPrintable(out));
+}
+
+void TestFrmReport::commandLineErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("unknown word") << QStringList{"print-all"};
+    QTest::newRow("dir without value") << QStringList{"init-db", "--dir"};
+    QTest::newRow("demo without init-db") << QStringList{"--demo"};
+}
+
+void TestFrmReport::commandLineErrors() {
+    QFETCH(QStringList, args);
+    QString out;
+    QCOMPARE(runQuillon(args, &out), 2);
+    QVERIFY(out.contains("用法"));
+}
+
+void TestFrmReport::windowShowsDemoTemplate() {
+    const fb::ConnectOptions o = testsupport::newDatabase(true);
+    fb::Connection c;
+    c.open(o);
+    TFormReport w;
+    w.showDatabase(o.database, &c, {});
+    w.show();
+    QCOMPARE(w.windowTitle(), QString("Quillon"));
+    auto* label = w.findChild<QLabel*>("LabDatabase");
+    QVERIFY(label && label->text().contains(o.database));
+    auto* list = w.findChild<QListWidget*>("ListForms");
+    QCOMPARE(list->count(), 1);
+    QVERIFY(list->item(0)->text().contains("TWDEMO01"));
+    QVERIFY(list->item(0)->text().contains("支票範例"));
+    w.grab().save(testsupport::scratchDir() + "/main-window.png");
+}
+
+void TestFrmReport::windowWithoutDatabase() {
+    TFormReport w;
+    w.showDatabase("/nowhere/QLNS3.FDB", nullptr, "I/O error");
+    QVERIFY(w.findChild<QLabel*>("LabDatabase")->text().contains("未連線"));
+    QCOMPARE(w.findChild<QListWidget*>("ListForms")->count(), 0);
+}
+
+QTEST_MAIN(TestFrmReport)
+#include "tst_frmreport.moc"
