@@ -27,16 +27,19 @@ int main(int argc, char** argv) {
     c.begin();
     auto insert = c.prepare("INSERT INTO DST (ITEM_NO, A1, A2, A3, A4, A170) VALUES (?, ?, ?, ?, ?, ?)");
     for (int i = 1; i <= kRows; ++i)
-        insert->execute({fb::Value(i), fb::Value(QString("受款人 %1 股份有限公司").arg(i)), fb::Value(QString::number(i * 37)),
-                         fb::Value("2024/05/01"), fb::Value("三月份貨款"), fb::Value("末欄")});
+        insert->execute({fb::Value(i), fb::Value(QString("受款人 %1 股份有限公司").arg(i)),
+                         fb::Value(QString::number(i * 37)), fb::Value("2024/05/01"), fb::Value("三月份貨款"),
+                         fb::Value("末欄")});
     c.commit();
     const qint64 insertMs = t.elapsed();
 
     t.restart();
     const fb::Result r = c.execute("SELECT * FROM DST ORDER BY ITEM_NO");
     const qint64 readMs = t.elapsed();
-    if (r.rows.size() != kRows || r.rows.last().at(1).toString() != QString("受款人 %1 股份有限公司").arg(kRows)) {
-        std::fprintf(stderr, "read back %lld rows, expected %d\n", static_cast<long long>(r.rows.size()), kRows);
+    if (r.rows.size() != kRows ||
+        r.rows.last().at(1).toString() != QString("受款人 %1 股份有限公司").arg(kRows)) {
+        std::fprintf(stderr, "read back %lld rows, expected %d\n", static_cast<long long>(r.rows.size()),
+                     kRows);
         return 1;
     }
     std::printf("create database with all tables: %lld ms\n", static_cast<long long>(createMs));
