@@ -10,6 +10,7 @@ PACKAGES=(
   libcups2-dev libzip-dev libxlsxwriter-dev libfreexl-dev libssl-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk
   poppler-utils
+  cups cups-client printer-driver-cups-pdf firebird3.0-server
 )
 
 missing=()

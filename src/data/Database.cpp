@@ -98,11 +98,10 @@ Location databaseLocation(const QString& programDir) {
     if (!host.isEmpty()) {
         loc.remote = true;
         loc.online = host + ":" + dir;
-        // The directory is on the server: keep its own separator style.
-        const QChar sep = dir.contains('/') ? QChar('/') : QChar('\\');
+        // The directory is on the server; "/" separates on every server platform.
         QString path = dir;
         if (!path.isEmpty() && !path.endsWith('/') && !path.endsWith('\\'))
-            path += sep;
+            path += '/';
         loc.database = host + ":" + path + file;
     } else {
         loc.online = programDir;

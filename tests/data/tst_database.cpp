@@ -221,7 +221,7 @@ void TestDatabase::location_data() {
     QTest::newRow("server, unix dir") << " dbhost \n /srv/quillon \n"
                                       << true << "dbhost:/srv/quillon/QLNS5.FDB";
     QTest::newRow("server, windows dir") << "dbhost\nD:\\Quillon\n"
-                                         << false << "dbhost:D:\\Quillon\\QLNS3.FDB";
+                                         << false << "dbhost:D:\\Quillon/QLNS3.FDB";
     QTest::newRow("server with port") << "dbhost/3051\n/srv/q/\n" << true << "dbhost/3051:/srv/q/QLNS5.FDB";
 }
 
