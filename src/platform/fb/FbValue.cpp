@@ -140,8 +140,8 @@ QString Value::toString() const {
         QString operator()(const Decimal& d) const { return d.toString(); }
         QString operator()(double d) const { return QString::number(d, 'g', 15); }
         QString operator()(const QDate& d) const { return d.toString("yyyy/MM/dd"); }
-        QString operator()(const QTime& t) const { return t.toString("hh:mm:ss"); }
-        QString operator()(const QDateTime& t) const { return t.toString("yyyy/MM/dd hh:mm:ss"); }
+        QString operator()(const QTime& t) const { return t.toString("HH:mm:ss"); }
+        QString operator()(const QDateTime& t) const { return t.toString("yyyy/MM/dd HH:mm:ss"); }
         QString operator()(bool b) const { return b ? "T" : "F"; }
         QString operator()(const QByteArray& b) const { return QString::fromUtf8(b); }
     };
