@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "FrmReport_.h"
 #include "data/Database.h"
+#include "data/FrmDM_.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,18 +37,14 @@ int main(int argc, char** argv) {
     }
     const QString programDir = QDir::currentPath();
 
+    // The data module comes first: it takes the program directory and opens the database.
+    TDM dm;
     TFormReport w;
-    fb::Connection conn;
-    const fb::ConnectOptions options = data::connectOptions(programDir);
-    QString error;
-    try {
-        conn.open(options);
-    } catch (const fb::DbError& e) {
-        error = e.message();
-    }
-    w.showDatabase(options.database, &conn, error);
+    const bool connected = dm.StartUp();
+    w.showDatabase(data::databaseLocation(programDir).database, &dm.SQLConnection1,
+                   connected ? QString() : dm.startError());
     w.show();
-    if (!error.isEmpty())
-        QMessageBox::critical(&w, "錯誤", error);
+    if (!connected)
+        QMessageBox::critical(&w, "錯誤", dm.startError());
     return a.exec();
 }

@@ -2,6 +2,9 @@
 
 #include "platform/text/Text.h"
 
+#include <map>
+#include <memory>
+
 namespace ds {
 
 using fb::DbError;
@@ -388,13 +391,21 @@ void Dataset::applyUpdates() {
 
     // New values for rows, by index, taken over only when everything is committed.
     QHash<int, fb::Row> stored;
+    // Rows changed alike share one statement text: prepare each text once per apply.
+    std::map<QString, std::unique_ptr<fb::Statement>> prepared;
+    auto run = [&](const QString& sql, const QList<Value>& params) {
+        auto it = prepared.find(sql);
+        if (it == prepared.end())
+            it = prepared.emplace(sql, m_conn->prepare(sql)).first;
+        return it->second->execute(params);
+    };
     m_conn->begin();
     try {
         for (const RowRec& rec : m_deleted) {
             QList<Value> params;
             const QString sql = QString("DELETE FROM %1 WHERE %2 ROWS 1")
                                     .arg(m_table, whereEvery(cols, rec.original, params));
-            if (m_conn->execute(sql, params).affected != 1)
+            if (run(sql, params).affected != 1)
                 throw DbError(changedMsg);
         }
         for (int r = 0; r < m_rows.size(); ++r) {
@@ -413,7 +424,7 @@ void Dataset::applyUpdates() {
                 const QString sql = QString("UPDATE %1 SET %2 WHERE %3 ROWS 1 RETURNING %4")
                                         .arg(m_table, sets.join(", "), whereEvery(cols, rec.original, params),
                                              returningList(cols));
-                const fb::Result res = m_conn->execute(sql, params);
+                const fb::Result res = run(sql, params);
                 if (res.affected != 1)
                     throw DbError(changedMsg);
                 stored.insert(r, res.rows.value(0));
@@ -435,7 +446,7 @@ void Dataset::applyUpdates() {
                 else
                     sql = QString("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                               .arg(m_table, names.join(", "), marks.join(", "), returningList(cols));
-                stored.insert(r, m_conn->execute(sql, params).rows.value(0));
+                stored.insert(r, run(sql, params).rows.value(0));
             }
         }
         m_conn->commit();

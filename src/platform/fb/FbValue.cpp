@@ -1,5 +1,7 @@
 #include "FbValue.h"
 
+#include "platform/text/Text.h"
+
 #include <QRegularExpression>
 #include <limits>
 
@@ -139,9 +141,9 @@ QString Value::toString() const {
         QString operator()(qint64 i) const { return QString::number(i); }
         QString operator()(const Decimal& d) const { return d.toString(); }
         QString operator()(double d) const { return QString::number(d, 'g', 15); }
-        QString operator()(const QDate& d) const { return d.toString("yyyy/MM/dd"); }
-        QString operator()(const QTime& t) const { return t.toString("HH:mm:ss"); }
-        QString operator()(const QDateTime& t) const { return t.toString("yyyy/MM/dd HH:mm:ss"); }
+        QString operator()(const QDate& d) const { return text::dateText(d); }
+        QString operator()(const QTime& t) const { return text::timeText(t); }
+        QString operator()(const QDateTime& t) const { return text::dateTimeText(t); }
         QString operator()(bool b) const { return b ? "T" : "F"; }
         QString operator()(const QByteArray& b) const { return QString::fromUtf8(b); }
     };

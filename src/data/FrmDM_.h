@@ -1,0 +1,179 @@
+#pragma once
+// TDM, the data module: the one database connection, one dataset per table, three free-purpose
+// datasets, the executors and query actions every screen uses, and the selection context that
+// tells all screens which template, account and organisation the user works on.
+//
+// Calling pattern: set _SQLQuery, put the statement into _SQLTXT, call the executor of the
+// dataset whose rows are wanted (AcSQLForm, AcSQLQ, ...), then read that dataset. Every executor
+// closes its dataset first, so a pending edit or row position there is lost.
+
+#include "PrinterSource.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/fb/FbConnection.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject* parent = nullptr);
+    ~TDM() override;
+
+    // ---- connection ----------------------------------------------------------------------
+    fb::Connection SQLConnection1;
+    // Start-up: reads online.txt and opens the database (AcDBStart). Returns false and keeps one
+    // clear message (naming the database location) in startError() when it cannot be opened.
+    bool StartUp();
+    void AcDBStart();
+    bool isConnected() const { return SQLConnection1.isOpen(); }
+    const QString& startError() const { return m_startError; }
+    // The installed printers, for the printer row of template selection (none when unset).
+    void setPrinterSource(const data::PrinterSource* printers) { m_printers = printers; }
+
+    // ---- datasets ------------------------------------------------------------------------
+    ds::Dataset *CDSAcc, *CDSCorp, *CDSCountry, *CDSCustomer, *CDSDC, *CDSDP, *CDSDS, *CDSDST, *CDSDSTSRC,
+        *CDSDSTRec, *CDSForm, *CDSFormItem, *CDSFormKind, *CDSFormNoREG, *CDSFormTemp, *CDSIC, *CDSInputItem,
+        *CDSInterFace, *CDSIP, *CDSIPItem, *CDSORG, *CDSPC, *CDSPP, *CDSProducts, *CDSPrt, *CDSPrtRecord,
+        *CDSSqltxt;
+    ds::Dataset *CDS, *CDSD, *CDSS; // free-purpose, read-only
+    ds::Dataset* CDSTemp = nullptr; // pointed at customers or products by the screens that use it
+
+    // The dataset of a chain by its chain name ("Acc", "Form", "", "D", "S"), or nullptr.
+    ds::Dataset* chain(const QString& chainName) const;
+    // The table a chain reads ("ACCOUNT" for "Acc"); empty for the free-purpose chains.
+    static QString chainTable(const QString& chainName);
+    static QStringList chainNames();
+
+    // ---- actions by name -----------------------------------------------------------------
+    bool hasAction(const QString& name) const { return m_actions.contains(name); }
+    // Runs a named action; an unknown name raises fb::DbError naming it.
+    void runAction(const QString& name);
+
+    // ---- executors -----------------------------------------------------------------------
+    void AcSQLQ();
+    void AcSQLQD();
+    void AcSQLQS();
+    void AcSQLAcc();
+    void AcSQLCORP();
+    void ACSQLCountry();
+    void AcSQLCustomer();
+    void AcSQLDC();
+    void AcSQLDP();
+    void AcSQLDS();
+    void AcSQLDST();
+    void AcSQLDSTSrc();
+    void AcSQLDSTRec();
+    void AcSQLForm();
+    void AcSQLFormItem();
+    void AcSQLFormKind();
+    void AcSQLFormNoReg();
+    void AcSQLFormTemp();
+    void AcSQLIC();
+    void AcSQLInputItem();
+    void AcSQLInterface();
+    void AcSQLIP();
+    void AcSQLIPItem();
+    void AcSQLOrg();
+    void AcSQLPC();
+    void AcSQLPP();
+    void AcSQLProducts();
+    void AcSQLPrt();
+    void AcSQLPrtRecord();
+    void AcSQLSQLTXT();
+
+    // ---- query actions -------------------------------------------------------------------
+    void AcAccount();
+    void AcCorpShow();
+    void AcCustomerShow();
+    void AcCustomerNameKeyword();
+    void AcOrgShow();
+    void AcFormShow();
+    void AcFormItemShow();
+    void AcFormItemDel();
+    void AcDataProcDel();
+    void AcPrtProcDel();
+    void AcPrintsetGetInForm();
+    void AcInputItemDel();
+    void AcInputItemShow();
+    void AcInputItemGetStaticText();
+    void AcInputItemGetNotStaticText();
+    void AcInputItemQuery();
+    void AcInputProcShow();
+    void AcInputProcShowElement();
+    void AcInputProcDel();
+    void AcIPItemShow();
+    void AcDSShow();
+    void AcDSDelAll();
+    void AcDSTShow();
+    void AcDSTDelAll();
+    void AcDSTSRCShow();
+    void AcDSTSRCDel();
+    void AcDSTRecShowTop10();
+
+    // Template selection: the current row of CDSForm becomes the template in use.
+    void AcFormAttribSet();
+
+    // ---- state ---------------------------------------------------------------------------
+    QString _PATH;
+    QString _SoftWareDir;
+    QString _Online;
+    QString _SQLTXT;
+    bool _SQLQuery = false;
+    QString _CountrySN;
+    QString _CorpNO;
+    QString _FormNO;
+    QString _FormUser;
+    QString _ACCNO;
+    QString _ORGNO;
+    QString _ORGNAME;
+    QString _DSTSRC_ORGNAME;
+    QString _CorpType;
+    QString _FormName;
+    QString _FormType;
+    bool _FormShowAll = false;
+    double _FormWidth = 0;
+    double _FormLength = 0;
+    int _PrintType = 0;
+    QString _PrtSave;
+    int _FormNum = 0;
+    QString _PrtPaper;
+    QString _Orientation;
+    int _PrtNo = 0;
+    QString _TrayNo;
+    QString _DSTFields70;
+    QString _DSTFields170;
+    QString _Keyword;
+    QString _InputProcICFIELDNAME;
+    QString _AcVx;
+    bool _InputItemGetStaticText = false;
+    bool _InputItemGetNotStaticText = false;
+    QString _DSTRecordGetAmount;
+    QString _DSTRECTIME;
+    QString _PrtRecordFormCode;
+    bool _FormCodeReg = false;
+    bool _FormCodeMsgOK = false;
+    bool _StaticText = false;
+    bool _Printed = false;
+    bool _PDF = false;
+    double _ScreenDPIZoom = 1.0;
+    bool _FormUpdate = false;
+    int iTFormWidth = 0; // main window size
+    int iTFormHeight = 0;
+
+private:
+    void DataModuleCreate();
+    void runOn(ds::Dataset* d);
+    void openWith(ds::Dataset* d, const QString& sql);
+    void executeWith(ds::Dataset* d, const QString& sql);
+    QString templateFilter() const; // Q(_CountrySN) + the rest of the template filter
+    void createPrinterRow();
+    void completePrinterRow();
+    std::optional<data::PaperBin> autoBinOf(const QString& printer) const;
+
+    QHash<QString, ds::Dataset*> m_chains;
+    QHash<QString, std::function<void()>> m_actions;
+    const data::PrinterSource* m_printers = nullptr;
+    QString m_startError;
+};

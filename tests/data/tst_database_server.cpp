@@ -1,0 +1,237 @@
+// The database on a Firebird server, reached the way the program finds it: online.txt in the
+// program directory names the server and its directory, quillon.conf holds the password. Several
+// programs share the one database, and each still has working rows of its own.
+//
+// Needs the test server (QUILLON_TEST_FB_SERVER host/port, QUILLON_TEST_FB_DIR its root);
+// scripts/fb-test-server.sh starts it, and CTest does so for this test.
+
+#include "TestSupport.h"
+#include "data/Database.h"
+#include "data/FrmDM_.h"
+#include "platform/fb/SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUuid>
+#include <QtTest>
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
+
+using namespace fb;
+
+namespace {
+
+// Sets an environment variable for the life of the object, then restores it.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvOverride() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(text);
+}
+
+QString scalar(Connection& c, const QString& sql) {
+    return c.execute(sql).rows.at(0).at(0).toString();
+}
+
+} // namespace
+
+class TestDatabaseServer : public QObject {
+    Q_OBJECT
+    QString m_server;    // host/port
+    QString m_serverDir; // directory on the server holding QLNS3.FDB and QLNS5.FDB
+    data::Credentials m_credentials;
+
+    QString newProgramDir(bool qlns5Marker);
+    QProcess* startWorker(const QString& programDir, const QString& tag);
+
+private slots:
+    void initTestCase();
+    void opensTheServerDatabase_data();
+    void opensTheServerDatabase();
+    void wrongPasswordGivesServerMessage();
+    void workingRowsArePrivateToEachProgram();
+};
+
+// A program directory pointing at the server, with the connection setting as init-db writes it
+// (or the test server's password when that was given).
+QString TestDatabaseServer::newProgramDir(bool qlns5Marker) {
+    const QString dir = testsupport::scratchDir();
+    writeFile(dir + "/online.txt", (m_server + "\n" + m_serverDir + "\n").toUtf8());
+    const QByteArray password = qgetenv("QUILLON_TEST_FB_PASSWORD");
+    if (password.isEmpty())
+        data::writeDefaultSettings(dir);
+    else
+        writeFile(dir + "/quillon.conf", "user=SYSDBA\npassword=" + password + "\n");
+    if (qlns5Marker)
+        writeFile(dir + "/QLNS5.FDB", {});
+    return dir;
+}
+
+void TestDatabaseServer::initTestCase() {
+    m_server = qEnvironmentVariable("QUILLON_TEST_FB_SERVER");
+    const QString root = qEnvironmentVariable("QUILLON_TEST_FB_DIR");
+    if (m_server.isEmpty() || root.isEmpty())
+        QSKIP("no test server (run through CTest, or scripts/fb-test-server.sh and set QUILLON_TEST_FB_*)");
+    // The setting in the program directory is what these tests are about.
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
+    m_credentials = data::loadCredentials(newProgramDir(false));
+
+    // A directory of our own under the server's database directory, owned like it so that the
+    // server may create files there.
+    const QString dbRoot = root + "/db";
+    m_serverDir = dbRoot + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    QVERIFY(QDir().mkpath(m_serverDir));
+    const QFileInfo owner(dbRoot);
+    QVERIFY2(::chown(QFile::encodeName(m_serverDir).constData(), owner.ownerId(), owner.groupId()) == 0,
+             qPrintable(m_serverDir));
+
+    // Both database names the program may look for, made by the server with the program's tables.
+    const QStringList scripts = QDir(":/db").entryList({"*.sql"}, QDir::Files, QDir::Name);
+    QVERIFY(!scripts.isEmpty());
+    for (const QString name : {"QLNS3.FDB", "QLNS5.FDB"}) {
+        ConnectOptions o;
+        o.database = m_server + ":" + m_serverDir + "/" + name;
+        o.user = m_credentials.user;
+        o.password = m_credentials.password;
+        Connection c;
+        c.create(o);
+        for (const QString& s : scripts) {
+            QFile f(":/db/" + s);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            runSqlScript(c, QString::fromUtf8(f.readAll()), s);
+        }
+    }
+}
+
+void TestDatabaseServer::opensTheServerDatabase_data() {
+    QTest::addColumn<bool>("qlns5Marker");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("older name") << false << "QLNS3.FDB";
+    QTest::newRow("QLNS5.FDB in the program directory") << true << "QLNS5.FDB";
+}
+
+void TestDatabaseServer::opensTheServerDatabase() {
+    QFETCH(bool, qlns5Marker);
+    QFETCH(QString, file);
+    const QString dir = newProgramDir(qlns5Marker);
+    const ConnectOptions o = data::connectOptions(dir);
+    QCOMPARE(o.database, m_server + ":" + m_serverDir + "/" + file);
+    // The data module started in that program directory reaches the server through online.txt.
+    const QString keep = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir));
+    TDM dm;
+    QDir::setCurrent(keep);
+    QVERIFY2(dm.StartUp(), qPrintable(dm.startError()));
+    QCOMPARE(dm._Online, m_server + ":" + m_serverDir);
+    Connection& c = dm.SQLConnection1;
+    // Over the network to the server, on the file the program chose, with the program's tables.
+    QCOMPARE(scalar(c, "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                       "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+             QString("TCPv4"));
+    const QString opened = scalar(c, "SELECT MON$DATABASE_NAME FROM MON$DATABASE");
+    QCOMPARE(QFileInfo(opened).canonicalFilePath(), QFileInfo(m_serverDir + "/" + file).canonicalFilePath());
+    QCOMPARE(scalar(c, "SELECT COUNT(*) FROM COUNTRY"), QString("3"));
+    QCOMPARE(scalar(c, "SELECT NAME FROM COUNTRY WHERE SN = 'CN'"), QString("中國大陸"));
+}
+
+void TestDatabaseServer::wrongPasswordGivesServerMessage() {
+    const QString dir = newProgramDir(false);
+    const EnvOverride wrong("ISC_PASSWORD", "not-" + m_credentials.password.toUtf8());
+    Connection c;
+    try {
+        c.open(data::connectOptions(dir));
+        QFAIL("the server accepted a wrong password");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains("Your user name and password are not defined"),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!c.isOpen());
+}
+
+// Another program: `--worker PROGRAMDIR TAG` (see workerMain).
+QProcess* TestDatabaseServer::startWorker(const QString& programDir, const QString& tag) {
+    auto* p = new QProcess(this);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(), {"--worker", programDir, tag});
+    return p;
+}
+
+void TestDatabaseServer::workingRowsArePrivateToEachProgram() {
+    const QString dir = newProgramDir(false);
+    QProcess* a = startWorker(dir, "first");
+    QProcess* b = startWorker(dir, "second");
+    // Both programs are attached and have written their rows before either reads.
+    for (QProcess* p : {a, b}) {
+        QVERIFY(p->waitForStarted());
+        QVERIFY(p->waitForReadyRead(30000));
+        QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+    }
+    Connection mine;
+    mine.open(data::connectOptions(dir));
+    QCOMPARE(scalar(mine, "SELECT COUNT(*) FROM DST"), QString("0"));
+    mine.execute("INSERT INTO DST (ITEM_NO, A1) VALUES (1, 'third')");
+
+    for (QProcess* p : {a, b}) {
+        p->write("list\n");
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(a->readAll().trimmed(), QByteArray("first"));
+    QCOMPARE(b->readAll().trimmed(), QByteArray("second"));
+    QCOMPARE(scalar(mine, "SELECT LIST(A1) FROM DST"), QString("third"));
+}
+
+// The worker: opens the database as the program would from PROGRAMDIR, puts one working row TAG
+// into DST, says "ready", and on a line from standard input prints the working rows it sees.
+static int workerMain(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        TDM dm;
+        dm.AcDBStart();
+        Connection& c = dm.SQLConnection1;
+        c.execute("INSERT INTO DST (ITEM_NO, A1) VALUES (1, ?)", {Value(QString::fromLocal8Bit(argv[3]))});
+        std::cout << "ready" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        for (const Row& row : c.execute("SELECT A1 FROM DST ORDER BY A1").rows)
+            std::cout << row.at(0).toString().toStdString() << std::endl;
+        return 0;
+    } catch (const DbError& e) {
+        std::cerr << "worker: " << e.message().toStdString() << std::endl;
+        return 1;
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--worker") == 0)
+        return workerMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestDatabaseServer t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_database_server.moc"
