@@ -30,10 +30,6 @@ const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
     throw DbError(text, long(status[1]), int(isc_sqlcode(status)));
 }
 
-bool failed(const ISC_STATUS* status) {
-    return status[0] == 1 && status[1] != 0;
-}
-
 QByteArray quoteLiteral(const QString& s) {
     QString q = s;
     q.replace('\'', "''");
