@@ -1,0 +1,332 @@
+#include "ChainEngine.h"
+
+#include "platform/text/Text.h"
+
+#include <memory>
+
+namespace processing {
+
+using fb::DbError;
+using fb::Value;
+using text::quoted;
+
+namespace {
+
+// A stop of the chain whose message already names the template, the item and the step.
+class ChainError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+QString rtrimBlanks(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return s.left(n);
+}
+
+struct Step {
+    QString ac;
+    QString p1;
+    QString p2;
+};
+
+} // namespace
+
+// ---- registry -----------------------------------------------------------------------------
+
+void ChainRegistry::add(const QString& name, Handler h) {
+    m_ops.insert(name, std::move(h));
+}
+
+const ChainRegistry::Handler* ChainRegistry::find(const QString& name) const {
+    const auto it = m_ops.constFind(name);
+    return it == m_ops.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ChainRegistry::names() const {
+    QStringList n = m_ops.keys();
+    n.sort();
+    return n;
+}
+
+// ---- engine -------------------------------------------------------------------------------
+
+ChainEngine::ChainEngine(TDM& dm) : m_dm(dm) {
+    registerChainPrimitives(*this);
+}
+
+ChainEngine::~ChainEngine() = default;
+
+QString ChainEngine::itemName() const {
+    return m_dm.CDSFormItem->isOpen() ? m_dm.CDSFormItem->trimmed("QRNAME") : QString();
+}
+
+int ChainEngine::groupNumber() const {
+    return m_dm.CDSFormItem->isOpen() ? int(m_dm.CDSFormItem->asInt("QRGROUPNUMBER")) : 0;
+}
+
+QString ChainEngine::templateName() const {
+    return m_dm._CountrySN + "/" + m_dm._CorpNO + "/" + m_dm._FormNO;
+}
+
+void ChainEngine::fail(const QString& why) const {
+    throw ChainError(QString("範本 %1 項目 %2 的處理步驟 %3：%4").arg(templateName(), itemName(), AC, why));
+}
+
+void ChainEngine::requireColumn(int n, const QString& what) const {
+    if (n < 1 || n > 170)
+        throw ChainError(QString("範本 %1 項目 %2 的%3編號 %4 不在 1 到 170 之間，無法處理")
+                             .arg(templateName(), itemName(), what)
+                             .arg(n));
+}
+
+bool ChainEngine::isEmptyValue(const Value& v) {
+    return v.isNull() || text::trimmed(v.toString()).isEmpty();
+}
+
+int ChainEngine::charLength(const QString& s) {
+    return int(s.toUcs4().size());
+}
+
+void ChainEngine::runOperation(const QString& name) {
+    const ChainRegistry::Handler* h = m_ops.find(name);
+    if (!h)
+        throw ChainError(QString("範本 %1 項目 %2 的處理步驟「%3」不是可用的處理功能，列印已停止")
+                             .arg(templateName(), itemName(), name));
+    const QString outer = AC;
+    AC = name;
+    (*h)(*this);
+    AC = outer;
+}
+
+void ChainEngine::AcDPShow() {
+    m_dm._SQLQuery = true;
+    m_dm._SQLTXT = "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + quoted(m_dm._CountrySN) +
+                   " AND CORPNO = " + quoted(m_dm._CorpNO) + " AND FORMNO = " + quoted(m_dm._FormNO) +
+                   " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ";
+    m_dm.AcSQLDP();
+}
+
+void ChainEngine::AcDataProc() {
+    ds::Dataset* items = m_dm.CDSFormItem;
+    if (!items->isOpen())
+        m_dm.AcFormItemShow();
+    // Each run starts from a clean slate: nothing selected by an earlier run carries over.
+    _AcValue.clear();
+    m_inRun = true;
+    const int count = items->recordCount();
+    try {
+        for (int i = 1; i <= count; ++i) {
+            items->moveTo(i);
+            if (items->trimmed("DSTSORT").isEmpty())
+                continue;
+            AcDPShow();
+            QList<Step> steps;
+            for (int s = 1; m_dm.CDSDP->moveTo(s); ++s)
+                steps << Step{text::trimmed(m_dm.CDSDP->text("AC")), rtrimBlanks(m_dm.CDSDP->text("P1")),
+                              rtrimBlanks(m_dm.CDSDP->text("P2"))};
+            if (steps.isEmpty())
+                continue;
+            _QRDST = int(items->asInt("DSTSORT"));
+            _QRDS = int(items->asInt("DSSORT"));
+            requireColumn(_QRDST, "工作欄");
+            requireColumn(_QRDS, "列印欄");
+            _FNS = "T2.A" + QString::number(_QRDST);
+            _FND = "T1.A" + QString::number(_QRDS);
+            _FNDST = "A" + QString::number(_QRDST);
+            for (const Step& st : steps) {
+                _P1 = st.p1;
+                _P2 = st.p2;
+                // Every step writes from the next print column on, also after a box split.
+                _FND = "T1.A" + QString::number(_QRDS);
+                AC = st.ac;
+                try {
+                    runOperation(st.ac);
+                } catch (const ChainError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    fail(QString::fromUtf8(e.what()));
+                }
+                items->moveTo(i);
+            }
+        }
+    } catch (...) {
+        m_inRun = false;
+        discardPrintRows();
+        throw;
+    }
+    m_inRun = false;
+    m_dm.AcDSTShow();
+    m_dm.AcDSShow();
+}
+
+void ChainEngine::discardPrintRows() {
+    try {
+        m_dm.AcDSDelAll();
+        m_dm.AcDSShow();
+    } catch (const DbError&) {
+        // The original error is the one to report.
+    }
+}
+
+void ChainEngine::executeOnDS(const QString& sql) {
+    m_dm._SQLQuery = false;
+    m_dm._SQLTXT = sql;
+    m_dm.AcSQLDS();
+}
+
+void ChainEngine::executeOnDST(const QString& sql) {
+    m_dm._SQLQuery = false;
+    m_dm._SQLTXT = sql;
+    m_dm.AcSQLDST();
+}
+
+void ChainEngine::AcInsDSItenNo() {
+    executeOnDS("INSERT INTO DS (ITEM_NO) SELECT ITEM_NO FROM DST ");
+}
+
+void ChainEngine::AcDSTFToDSF() {
+    executeOnDS("UPDATE DS T1 SET " + _FND + " = (SELECT " + _FNS +
+                " FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+}
+
+void ChainEngine::AcS0002() {
+    executeOnDS("UPDATE DS T1 SET " + _FND + " = (SELECT " + quoted(_P1) + " || " + _FNS + " || " +
+                quoted(_P2) + " FROM DST  T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+    // Within a run the print rows are reopened once at its end.
+    if (!m_inRun)
+        m_dm.AcDSShow();
+}
+
+void ChainEngine::AcDST2DST() {
+    const QString filter = " WHERE COUNTRYSN = " + quoted(m_dm._CountrySN) +
+                           " AND CORPNO = " + quoted(m_dm._CorpNO) + " AND FORMNO = " + quoted(m_dm._FormNO) +
+                           " AND FORMUSER = " + quoted(m_dm._FormUser);
+    // Every imported name once, in the order of the working columns that import it.
+    m_dm._SQLQuery = true;
+    m_dm._SQLTXT = " SELECT QRIMPORTFIELD FROM FORMITEM " + filter +
+                   " AND QRIMPORTSORT IS NOT NULL GROUP BY QRIMPORTFIELD ORDER BY MIN(DSTSORT) ";
+    m_dm.AcSQLQS();
+    QStringList names;
+    for (int r = 1; m_dm.CDSS->moveTo(r); ++r)
+        names << m_dm.CDSS->trimmed("QRIMPORTFIELD");
+    for (const QString& v : names) {
+        m_dm._SQLQuery = true;
+        m_dm._SQLTXT = " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter + " AND QRNAME = " + quoted(v) +
+                       " ORDER BY DSTSORT ";
+        m_dm.AcSQLQD();
+        if (m_dm.CDSD->recordCount() == 0 || m_dm.CDSD->trimmed("DSTSORT").isEmpty())
+            throw DbError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
+        const int s = int(m_dm.CDSD->asInt("DSTSORT"));
+        _FNS = columnName(s);
+        m_dm._SQLTXT = " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
+                       " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
+                       "ORDER BY QRIMPORTFIELD ";
+        m_dm.AcSQLQD();
+        QList<QPair<QString, int>> targets;
+        for (int r = 1; m_dm.CDSD->moveTo(r); ++r)
+            targets << qMakePair(m_dm.CDSD->trimmed("QRNAME"), int(m_dm.CDSD->asInt("DSTSORT")));
+        for (const auto& [name, t] : targets) {
+            if (s < 1 || s > 170 || t < 1 || t > 170)
+                throw DbError(QString("範本 %1 項目 %2 引用「%3」的工作欄編號不在 1 到 170 之間")
+                                  .arg(templateName(), name, v));
+            _FND = columnName(t);
+            executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
+        }
+    }
+    m_dm.AcFormItemShow();
+    m_dm.AcDSTShow();
+}
+
+// ---- row helpers --------------------------------------------------------------------------
+
+QList<WorkValue> ChainEngine::readWorkColumn() {
+    const fb::Result r = m_dm.SQLConnection1.execute(
+        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(columnName(_QRDST)));
+    QList<WorkValue> rows;
+    rows.reserve(r.rows.size());
+    for (const fb::Row& row : r.rows)
+        rows << WorkValue{row[0].toInt64().value_or(0), row[1]};
+    return rows;
+}
+
+static void writeColumn(fb::Connection& conn, const QString& table, int column,
+                        const QList<WorkValue>& rows) {
+    if (rows.isEmpty())
+        return;
+    conn.begin();
+    try {
+        auto st = conn.prepare(QString("UPDATE %1 SET A%2 = ? WHERE ITEM_NO = ?").arg(table).arg(column));
+        for (const WorkValue& w : rows)
+            st->execute({w.value, Value(w.itemNo)});
+        conn.commit();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+}
+
+void ChainEngine::writeWorkColumn(const QList<WorkValue>& rows) {
+    writeColumn(m_dm.SQLConnection1, "DST", _QRDST, rows);
+}
+
+void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& rows) {
+    requireColumn(column, "列印欄");
+    writeColumn(m_dm.SQLConnection1, "DS", column, rows);
+}
+
+void ChainEngine::splitIntoBoxes(int n) {
+    _QRGN = n;
+    for (int i = 1; i <= n; ++i) {
+        requireColumn(_QRDS, "列印欄");
+        _FND = "T1.A" + QString::number(_QRDS);
+        executeOnDS("UPDATE DS T1 SET " + _FND + " =(SELECT SUBSTRING(" + _FNS + " FROM " +
+                    QString::number(i) + " FOR 1) FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+        ++_QRDS;
+    }
+}
+
+void ChainEngine::padWorkColumn(bool refuseOverflow) {
+    const int n = groupNumber();
+    _PadLength = n;
+    _PadString = _P1 == "-" ? "-" : " ";
+    QList<WorkValue> changed;
+    for (WorkValue w : readWorkColumn()) {
+        if (isEmptyValue(w.value))
+            continue; // an empty value stays empty
+        const QString v = w.text();
+        const int len = charLength(v);
+        if (len >= n) {
+            if (refuseOverflow && len > n)
+                fail(QString("「%1」有 %2 個字，放不進 %3 格").arg(v).arg(len).arg(n));
+            continue; // already fills its boxes
+        }
+        QString padded = _P1 + v + _P2;
+        const int plen = charLength(padded);
+        if (plen > n) {
+            if (refuseOverflow)
+                fail(QString("「%1」加上前後字串成為「%2」，放不進 %3 格").arg(v, padded).arg(n));
+            padded = QString::fromUcs4(reinterpret_cast<const char32_t*>(padded.toUcs4().constData()), n);
+        } else {
+            padded = QString(n - plen, _PadString[0]) + padded;
+        }
+        w.value = Value(padded);
+        changed << w;
+    }
+    writeWorkColumn(changed);
+}
+
+// ---- primitives ---------------------------------------------------------------------------
+
+void registerChainPrimitives(ChainEngine& engine) {
+    ChainRegistry& r = engine.operations();
+    r.add("AcS0002", [](ChainEngine& e) { e.AcS0002(); });
+    r.add("AcD0004", [](ChainEngine& e) { e.AcS0002(); });
+    r.add("AcI0007", [](ChainEngine& e) { e.AcS0002(); });
+    // Markers read by row multiplication; nothing to do in the chain.
+    r.add("AcIInc", [](ChainEngine&) {});
+    r.add("AcMonthly", [](ChainEngine&) {});
+}
+
+} // namespace processing

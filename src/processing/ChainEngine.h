@@ -1,0 +1,127 @@
+#pragma once
+// The processing chain engine: for every data item of the current template its chain of steps
+// (DATAPROC rows) turns the working rows DST into the print rows DS.
+//
+// Steps name their operation by action name; the names resolve through one closed registry of
+// the operations the system defines. The step context (_QRDST, _QRDS, _FNS, _FND, ...) is shared
+// by all operations and by the print controls of the print host.
+
+#include "data/FrmDM_.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace processing {
+
+class ChainEngine;
+
+// The closed registry of chain operations: action name -> handler.
+class ChainRegistry {
+public:
+    using Handler = std::function<void(ChainEngine&)>;
+    void add(const QString& name, Handler h);
+    const Handler* find(const QString& name) const;
+    bool contains(const QString& name) const { return m_ops.contains(name); }
+    QStringList names() const;
+
+private:
+    QHash<QString, Handler> m_ops;
+};
+
+// One working value of the current item, by row.
+struct WorkValue {
+    qint64 itemNo = 0;
+    fb::Value value;
+    QString text() const { return value.toString(); }
+};
+
+class ChainEngine {
+public:
+    explicit ChainEngine(TDM& dm);
+    virtual ~ChainEngine();
+
+    TDM& dm() { return m_dm; }
+    ChainRegistry& operations() { return m_ops; }
+    const ChainRegistry& operations() const { return m_ops; }
+
+    // ---- actions --------------------------------------------------------------------------
+    void AcDataProc();    // runs the chains of every item over every working row
+    void AcDPShow();      // loads the steps of the current FORMITEM row into CDSDP
+    void AcInsDSItenNo(); // one print row per working row
+    void AcDSTFToDSF();   // working column -> current print column, every row
+    void AcDST2DST();     // copies imported values between working columns
+    void AcS0002();       // P1 + value + P2 into the current print column
+
+    // Runs one operation by name in the current step context (used by the chain runner and by
+    // operations that hand over to another); an unknown name stops with a message.
+    void runOperation(const QString& name);
+
+    // ---- step context ---------------------------------------------------------------------
+    QString AC; // name of the operation being run
+    int _QRDST = 0;
+    int _QRDS = 0;
+    int _QRGN = 0;
+    QString _P1;
+    QString _P2;
+    QString _FNS;
+    QString _FND;
+    QString _FNDST;
+    QString _AcValue;
+    QString _AcDateYear;
+
+    // ---- helpers for operations -----------------------------------------------------------
+    // The current item (the current FORMITEM row).
+    QString itemName() const;
+    int groupNumber() const; // QRGROUPNUMBER of the current item, 0 when empty
+    QString templateName() const;
+    // Stops the chain with a message naming the template, the item and the step.
+    [[noreturn]] void fail(const QString& why) const;
+
+    // Working values of the current item's working column, in ITEM_NO order.
+    QList<WorkValue> readWorkColumn();
+    // Writes changed working values (by ITEM_NO) in one transaction.
+    void writeWorkColumn(const QList<WorkValue>& rows);
+    // Writes values into print column `column` of the print rows with the same ITEM_NO.
+    void writePrintColumn(int column, const QList<WorkValue>& rows);
+    // Runs a statement on the print rows / working rows through the data module.
+    void executeOnDS(const QString& sql);
+    void executeOnDST(const QString& sql);
+
+    // Splits the working value into the next `n` print columns, one character each, advancing
+    // _QRDS (sets _QRGN = n).
+    void splitIntoBoxes(int n);
+    // Pads every non-empty working value shorter than the box count to exactly that many
+    // characters: P1 in front, P2 behind, then the pad character ("-" when P1 is "-", else a
+    // blank) on the left. With `refuseOverflow`, a value that does not fit its boxes stops the
+    // chain instead of being cut.
+    void padWorkColumn(bool refuseOverflow);
+
+    static int charLength(const QString& s);
+    static QString columnName(int n) { return "A" + QString::number(n); }
+    // Decides whether a working value counts as empty (blank after trimming).
+    static bool isEmptyValue(const fb::Value& v);
+
+    // Extra state of the number operations.
+    QString _Value;
+    QString _Value5;
+    QString _GroupFND;
+    int _PadLength = 0;
+    QString _PadString;
+
+protected:
+    // Called when a step fails: the print rows are emptied so nothing half-processed prints.
+    void discardPrintRows();
+
+private:
+    void requireColumn(int n, const QString& what) const;
+
+    TDM& m_dm;
+    ChainRegistry m_ops;
+    bool m_inRun = false;
+};
+
+// Registration of the operation families into an engine's registry.
+void registerChainPrimitives(ChainEngine& engine);
+
+} // namespace processing
