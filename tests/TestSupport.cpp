@@ -22,7 +22,7 @@ QString scratchDir() {
 
 fb::ConnectOptions newDatabase(bool demo) {
     const QString dir = scratchDir();
-    data::createDatabase(dir, demo);
+    data::createDatabase(dir, demo, /*forcedWrites=*/false);
     return data::connectOptions(dir);
 }
 

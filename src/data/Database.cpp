@@ -119,7 +119,7 @@ fb::ConnectOptions connectOptions(const QString& programDir) {
     return o;
 }
 
-void createDatabase(const QString& programDir, bool demo) {
+void createDatabase(const QString& programDir, bool demo, bool forcedWrites) {
     QDir().mkpath(programDir);
     const QString path = QDir(programDir).absoluteFilePath("QLNS5.FDB");
     if (QFileInfo::exists(path))
@@ -134,11 +134,21 @@ void createDatabase(const QString& programDir, bool demo) {
     fb::Connection conn;
     conn.create(o);
     try {
+        // Building the tables commits hundreds of times: do it without waiting for the disk
+        // each time, then switch write-through on for the database's working life.
+        conn.close();
+        fb::ConnectOptions building = o;
+        building.forcedWrites = false;
+        conn.open(building);
         QStringList scripts = resourceFiles(":/db", "*.sql");
         if (demo)
             scripts += resourceFiles(":/db/demo", "*.sql");
         for (const QString& s : scripts)
             fb::runSqlScript(conn, readResource(s), QFileInfo(s).fileName());
+        conn.close();
+        fb::ConnectOptions finished = o;
+        finished.forcedWrites = forcedWrites;
+        conn.open(finished);
         conn.close();
     } catch (...) {
         // A half-built database is worse than none: remove it so that init-db can run again.

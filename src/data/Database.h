@@ -33,6 +33,7 @@ fb::ConnectOptions connectOptions(const QString& programDir);
 
 // Creates QLNS5.FDB in the program directory with every table and the catalogue rows, and with
 // the demo template and its picture when `demo` is set. Refuses when the file already exists.
-void createDatabase(const QString& programDir, bool demo);
+// `forcedWrites` false leaves every commit unsynced (scratch databases of tests only).
+void createDatabase(const QString& programDir, bool demo, bool forcedWrites = true);
 
 } // namespace data

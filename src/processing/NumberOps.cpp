@@ -195,7 +195,14 @@ void digitWorker(ChainEngine& e) {
             e._Value5 = s.size() > 5 ? s.right(5) : s;
             s = e._Value5;
         }
-        w.value = Value(isSplitConversion(e._AcValue) ? digitCapitals(s, splitStyle(e._AcValue)) : QString());
+        const QString t =
+            isSplitConversion(e._AcValue) ? digitCapitals(s, splitStyle(e._AcValue)) : QString();
+        if (ChainEngine::charLength(t) > e.groupNumber())
+            e.fail(QString("「%1」有 %2 位數，放不進 %3 格")
+                       .arg(s)
+                       .arg(ChainEngine::charLength(t))
+                       .arg(e.groupNumber()));
+        w.value = Value(t);
         changed << w;
     }
     e.writeWorkColumn(changed);

@@ -669,6 +669,11 @@ static std::vector<char> makeDpb(const ConnectOptions& o) {
         addDpbString(dpb, isc_dpb_user_name, o.user.toUtf8());
     if (!o.password.isEmpty())
         addDpbString(dpb, isc_dpb_password, o.password.toUtf8());
+    if (o.forcedWrites) {
+        dpb.push_back(isc_dpb_force_write);
+        dpb.push_back(1);
+        dpb.push_back(*o.forcedWrites ? 1 : 0);
+    }
     return dpb;
 }
 

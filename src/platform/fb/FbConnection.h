@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace fb {
 
@@ -18,6 +19,9 @@ struct ConnectOptions {
     QString user;
     QString password;
     int lockTimeoutSeconds = 10;
+    // Changes the database's forced-writes setting (write-through of every commit) on attach;
+    // unset leaves it as it is. New databases are built with it off and switched on at the end.
+    std::optional<bool> forcedWrites;
 };
 
 struct Result {

@@ -1,0 +1,91 @@
+// The processing chain on this machine: a template of 10 data items, each with its own step
+// (copies, amounts in capitals and in English, thousands, digits into boxes), run over 1,000 and
+// 10,000 working rows.
+//   build/bench/bench_chain
+
+#include "data/Database.h"
+#include "data/FrmDM_.h"
+#include "printing/FrmPrt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct ItemDef {
+    const char* ac;
+    int boxes;
+};
+
+const ItemDef kItems[] = {
+    {"AcS0002", 0},         {"AcICurrencyToTaiwan", 0},
+    {"AcI0001", 0},         {"AcICurrencyToTaiwanSplit", 9},
+    {"AcI0005", 0},         {"AcI0004", 8},
+    {"AcICurrencyToHK", 0}, {"AcINum2TWNum", 0},
+    {"AcS0002", 0},         {"AcICurrencyToChinese", 0},
+};
+
+double runOnce(TDM& dm, TFormPrt& prt, int rows) {
+    auto& c = dm.SQLConnection1;
+    c.execute("DELETE FROM DS");
+    c.execute("DELETE FROM DST");
+    c.begin();
+    auto ins = c.prepare("INSERT INTO DST (ITEM_NO, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 1; i <= rows; ++i) {
+        const QString amount = QString::number(1000 + (i * 7919) % 9000000);
+        QList<fb::Value> v{fb::Value(i), fb::Value(QString("受款人 %1").arg(i))};
+        for (int k = 2; k <= 10; ++k)
+            v << fb::Value(k == 9 ? QString("備註 %1").arg(i) : amount);
+        ins->execute(v);
+    }
+    c.commit();
+    QElapsedTimer t;
+    t.start();
+    dm.AcFormItemShow();
+    prt.AcInsDSItenNo();
+    prt.AcDataProc();
+    return t.elapsed() / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    data::createDatabase(tmp.path(), false);
+    QDir::setCurrent(tmp.path());
+    TDM dm;
+    if (!dm.StartUp()) {
+        std::fprintf(stderr, "%s\n", qPrintable(dm.startError()));
+        return 1;
+    }
+    TFormPrt prt(dm);
+    dm._CountrySN = "TW";
+    dm._CorpNO = "B";
+    dm._FormNO = "BENCH";
+    dm._FormUser = "PATTERN";
+    int ds = 1;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QString("QRDBText%1").arg(i + 1, 3, 10, QChar('0'));
+        dm.SQLConnection1.execute(
+            "INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRNAME, DSTSORT, DSSORT, "
+            "QRGROUPNUMBER) VALUES ('TW', 'B', 'BENCH', 'PATTERN', ?, ?, ?, ?)",
+            {fb::Value(name), fb::Value(i + 1), fb::Value(ds),
+             kItems[i].boxes ? fb::Value(kItems[i].boxes) : fb::Value::null()});
+        dm.SQLConnection1.execute(
+            "INSERT INTO DATAPROC (COUNTRYSN, CORPNO, FORMNO, DCFIELDNAME, DPSORT, AC, P1, P2) "
+            "VALUES ('TW', 'B', 'BENCH', ?, 1, ?, '', '')",
+            {fb::Value(name), fb::Value(kItems[i].ac)});
+        ds += std::max(1, kItems[i].boxes);
+    }
+    const double t1 = runOnce(dm, prt, 1000);
+    const double t10 = runOnce(dm, prt, 10000);
+    std::printf("10-item chain over 1,000 rows: %.2f s (%.0f rows/s)\n", t1, 1000 / t1);
+    std::printf("10-item chain over 10,000 rows: %.2f s (%.0f rows/s)\n", t10, 10000 / t10);
+    std::printf("T(10,000) / T(1,000) = %.1f\n", t10 / t1);
+    return 0;
+}

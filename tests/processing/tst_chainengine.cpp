@@ -1,0 +1,370 @@
+// The processing chain over real working and print rows: the engine's rules, every number and
+// amount operation, the per-row decisions, and the stops that keep a wrong cheque from printing.
+
+#include "ChainFixture.h"
+#include "processing/NumberOps.h"
+
+#include <QtTest>
+
+using fb::Value;
+using Rows = QList<QStringList>;
+
+class TestChainEngine : public QObject {
+    Q_OBJECT
+    ChainFixture f;
+
+    // Runs one step on item QRDBText001 (working column 1, print columns from 1) over the values.
+    Rows runOne(const QString& ac, const QString& p1, const QString& p2, int boxes,
+                const QStringList& values) {
+        f.reset();
+        f.addItem("QRDBText001", Value(1), Value(1), boxes);
+        f.addStep("QRDBText001", 1, ac, p1, p2);
+        f.setWork(1, values);
+        f.run();
+        return f.printed(1, std::max(1, boxes));
+    }
+    QString runError(const QString& ac, const QString& p1, const QString& p2, int boxes,
+                     const QStringList& values) {
+        try {
+            runOne(ac, p1, p2, boxes, values);
+        } catch (const fb::DbError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase() { f.open(); }
+    void operations_data();
+    void operations();
+    void pureHelpers_data();
+    void pureHelpers();
+    void refusals_data();
+    void refusals();
+    void printRowsEmptiedOnError();
+    void stepAfterBoxSplitWritesNextColumn();
+    void contextSetAfreshPerItem();
+    void itemsWithoutWorkingColumnRunNothing();
+    void columnOutOfRangeOnlyMattersWithSteps();
+    void bareWorkerStartsWithNothingSelected();
+    void formattedNumberIsNoLongerANumber();
+    void oneChainForEveryDefinition();
+    void importedValuesCopied();
+    void demoCheque();
+    void actionsByName();
+};
+
+void TestChainEngine::operations_data() {
+    QTest::addColumn<QString>("ac");
+    QTest::addColumn<QString>("p1");
+    QTest::addColumn<QString>("p2");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<Rows>("expected");
+    auto row = [](const char* name, const QString& ac, const QString& p1, const QString& p2, int boxes,
+                  const QStringList& values, const Rows& expected) {
+        QTest::newRow(name) << ac << p1 << p2 << boxes << values << expected;
+    };
+    // Plain copy and its other names.
+    row("copy", "AcS0002", "NT$", "元", 0, {"100", "<null>", ""}, {{"NT$100元"}, {""}, {"NT$元"}});
+    row("copy as date", "AcD0004", "", "", 0, {"2024/05/01"}, {{"2024/05/01"}});
+    row("copy as number", "AcI0007", "", "", 0, {"12345"}, {{"12345"}});
+    // Thousands separators.
+    row("places 2", "AcI0001", "", "2", 0, {"1234567"}, {{"1,234,567.00"}});
+    row("places 0, tie away from zero", "AcI0001", "", "0", 0, {"1234.5"}, {{"1,235"}});
+    row("prefix and suffix", "AcI0001", "NT$", "元", 0, {"1234.5"}, {{"NT$1,234.5元"}});
+    row("suffix on a round number", "AcI0001", "", "元", 0, {"100000"}, {{"100,000元"}});
+    row("negative", "AcI0001", "", "", 0, {"-1234567.125"}, {{"-1,234,567.125"}});
+    row("already formatted, suffix", "AcI0001", "NT$", "元", 0, {"1,234"}, {{"NT$1,234元"}});
+    row("already formatted, places not appended", "AcI0001", "", "2", 0, {"1,234"}, {{"1,234"}});
+    row("per row with an empty row", "AcI0001", "", "0", 0, {"", "1000", "  "}, {{""}, {"1,000"}, {"  "}});
+    // Amounts in capitals.
+    row("Taiwan", "AcICurrencyToTaiwan", "", "", 0, {"1234567"}, {{"壹佰貳拾參萬肆仟伍佰陸拾柒元"}});
+    row("Taiwan cents", "AcICurrencyToTaiwan", "", "", 0, {"10.05"}, {{"壹拾元零伍分"}});
+    row("Taiwan negative", "AcICurrencyToTaiwan", "", "", 0, {"-50"}, {{"負伍拾元"}});
+    row("Taiwan zero", "AcICurrencyToTaiwan", "", "", 0, {"0"}, {{"零元"}});
+    row("Taiwan zero group", "AcICurrencyToTaiwan", "", "", 0, {"100002345"}, {{"壹億零貳仟參佰肆拾伍元"}});
+    row("Taiwan with suffix", "AcICurrencyToTaiwan", "新臺幣", "整", 0, {"100"}, {{"新臺幣壹佰元整"}});
+    row("old Taiwan, 元整 becomes 整", "AcI0003", "", "元整", 0, {"100"}, {{"壹佰元整"}});
+    row("Taiwan, rows differ", "AcICurrencyToTaiwan", "", "", 0, {"", "2500", "100"},
+        {{""}, {"貳仟伍佰元"}, {"壹佰元"}});
+    row("mainland", "AcICurrencyToChinese", "", "", 0, {"123456789.12"},
+        {{"壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分"}});
+    row("Hong Kong", "AcICurrencyToHK", "", "", 0, {"1234567.8"}, {{"壹佰貳拾叁萬肆仟伍佰陸拾柒元捌角"}});
+    row("number in capitals", "AcINum2TWNum", "", "", 0, {"12.5"}, {{"壹拾貳點伍"}});
+    row("English", "AcI0005", "", "", 0, {"1234.50"},
+        {{"ONE THOUSAND TWO HUNDRED THIRTY-FOUR  AND FIFTY CENT ONLY"}});
+    row("exact beyond 15 digits", "AcICurrencyToTaiwan", "", "", 0, {"922337203685477.58"},
+        {{"玖佰貳拾貳兆參仟參佰柒拾貳億零參佰陸拾捌萬伍仟肆佰柒拾柒元伍角捌分"}});
+    // Digits into boxes.
+    row("Taiwan digits, dashes", "AcICurrencyToTaiwanSplit", "-", "", 8, {"12345"},
+        {{"-", "-", "-", "壹", "貳", "參", "肆", "伍"}});
+    row("Taiwan digits of 100", "AcICurrencyToTaiwanSplit", "", "", 3, {"100"}, {{"壹", "零", "零"}});
+    row("mainland digits", "AcICurrencyToChineseSplit", "", "", 3, {"123"}, {{"壹", "贰", "参"}});
+    row("Hong Kong digits", "AcICurrencyToHKSplit", "", "", 3, {"123"}, {{"壹", "貳", "叁"}});
+    row("old digit boxes", "AcI0002", "", "", 3, {"305"}, {{"參", "零", "伍"}});
+    row("digits, each row its own length", "AcICurrencyToTaiwanSplit", "", "", 4, {"1234", "12", ""},
+        {{"壹", "貳", "參", "肆"}, {" ", " ", "壹", "貳"}, {"", "", "", ""}});
+    row("amount digits with dashes", "AcI0004", "-", "", 8, {"1234.50"},
+        {{"-", "-", "1", "2", "3", "4", "5", "0"}});
+    row("characters into boxes, cut", "AcI0006", "", "", 4, {"ABCDEFG", "AB"},
+        {{"A", "B", "C", "D"}, {"A", "B", "", ""}});
+    row("ten thousands split", "AcICurrencyToTaiwanSplit2", "", "", 6, {"1234567"},
+        {{"壹佰貳拾參", "參", "肆", "伍", "陸", "柒"}});
+    row("ten thousands split, short", "AcICurrencyToTaiwanSplit2", "", "", 6, {"34567"},
+        {{" ", "參", "肆", "伍", "陸", "柒"}});
+    row("ten thousands split, empty group", "AcICurrencyToTaiwanSplit2", "", "", 6, {"100002345"},
+        {{"壹萬", "零", "貳", "參", "肆", "伍"}});
+    row("markers do nothing", "AcIInc", "", "", 0, {"5"}, {{""}});
+}
+
+void TestChainEngine::operations() {
+    QFETCH(QString, ac);
+    QFETCH(QString, p1);
+    QFETCH(QString, p2);
+    QFETCH(int, boxes);
+    QFETCH(QStringList, values);
+    QFETCH(Rows, expected);
+    QCOMPARE(runOne(ac, p1, p2, boxes, values), expected);
+}
+
+void TestChainEngine::pureHelpers_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("amount exact") << "amount"
+                                  << "12345678901234.5678"
+                                  << "123456789012345678";
+    QTest::newRow("amount fifth decimal tie to even") << "amount"
+                                                      << "0.00005"
+                                                      << "0";
+    QTest::newRow("amount fifth decimal tie up") << "amount"
+                                                 << "0.00015"
+                                                 << "2";
+    QTest::newRow("thousands four places") << "thousands"
+                                           << "1234.56789"
+                                           << "1,234.5679";
+    QTest::newRow("thousands drops zeros") << "thousands"
+                                           << "1000.1000"
+                                           << "1,000.1";
+    QTest::newRow("above ten thousand") << "tenk"
+                                        << "1234567"
+                                        << "壹佰貳拾參";
+    QTest::newRow("above ten thousand, hundred millions") << "tenk"
+                                                          << "1234000000"
+                                                          << "壹拾貳億參仟肆佰";
+    QTest::newRow("above ten thousand, empty group") << "tenk"
+                                                     << "100002345"
+                                                     << "壹萬";
+}
+
+void TestChainEngine::pureHelpers() {
+    QFETCH(QString, what);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    if (what == "amount")
+        QCOMPARE(QString::number(processing::amountFromText(in)), out);
+    else if (what == "thousands")
+        QCOMPARE(processing::formatThousands(in, std::nullopt), out);
+    else
+        QCOMPARE(processing::tenThousandsText(in), out);
+}
+
+void TestChainEngine::refusals_data() {
+    QTest::addColumn<QString>("ac");
+    QTest::addColumn<QString>("p1");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("messageParts");
+    QTest::newRow("unknown name") << "AcNoSuch"
+                                  << "" << 0 << "1" << QStringList{"TW/T01/CHAIN", "QRDBText001", "AcNoSuch"};
+    QTest::newRow("separator") << "AcD日期_____________________"
+                               << "" << 0 << "1" << QStringList{"AcD日期"};
+    QTest::newRow("print-run action") << "AcGoPrinting"
+                                      << "" << 0 << "1" << QStringList{"AcGoPrinting"};
+    QTest::newRow("not a number") << "AcICurrencyToTaiwan"
+                                  << "" << 0 << "12a" << QStringList{"QRDBText001", "12a"};
+    QTest::newRow("digits overflow boxes") << "AcICurrencyToTaiwanSplit"
+                                           << "" << 3 << "12345" << QStringList{"QRDBText001", "12345", "3"};
+    QTest::newRow("prefix makes it overflow") << "AcI0004"
+                                              << "NT$" << 5 << "1234" << QStringList{"NT$1234", "5"};
+    QTest::newRow("letters in digit boxes") << "AcICurrencyToTaiwanSplit"
+                                            << "" << 5 << "12x" << QStringList{"12x"};
+    QTest::newRow("split of a fraction") << "AcICurrencyToTaiwanSplit2"
+                                         << "" << 6 << "12345.5" << QStringList{"12345.5"};
+}
+
+void TestChainEngine::refusals() {
+    QFETCH(QString, ac);
+    QFETCH(QString, p1);
+    QFETCH(int, boxes);
+    QFETCH(QString, value);
+    QFETCH(QStringList, messageParts);
+    const QString msg = runError(ac, p1, "", boxes, {"1", value});
+    QVERIFY2(!msg.isEmpty(), "the step was accepted");
+    for (const QString& part : messageParts)
+        QVERIFY2(msg.contains(part), qPrintable(msg));
+}
+
+void TestChainEngine::printRowsEmptiedOnError() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addItem("QRDBText002", Value(2), Value(2));
+    f.addStep("QRDBText001", 1, "AcS0002");
+    f.addStep("QRDBText002", 1, "AcICurrencyToTaiwan");
+    f.setWork(1, {"payee"});
+    f.setWork(2, {"not money"});
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, f.run());
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
+}
+
+void TestChainEngine::stepAfterBoxSplitWritesNextColumn() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1), 3);
+    f.addStep("QRDBText001", 1, "AcICurrencyToTaiwanSplit");
+    f.addStep("QRDBText001", 2, "AcS0002", "[", "]");
+    f.setWork(1, {"123"});
+    f.run();
+    // The copy sees the working value as the split left it.
+    QCOMPARE(f.printed(1, 4), (Rows{{"壹", "貳", "參", "[壹貳參]"}}));
+}
+
+void TestChainEngine::contextSetAfreshPerItem() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1), 3);
+    f.addItem("QRDBText002", Value(2), Value(4));
+    f.addItem("QRDBText003", Value(3), Value(5));
+    f.addStep("QRDBText001", 1, "AcICurrencyToTaiwanSplit");
+    f.addStep("QRDBText002", 1, "AcS0002");
+    f.addStep("QRDBText003", 1, "AcICurrencyToTaiwan");
+    f.setWork(1, {"12", "345"});
+    f.setWork(2, {"甲", "乙"});
+    f.setWork(3, {"1", "20"});
+    f.run();
+    QCOMPARE(f.printed(1, 5), (Rows{{" ", "壹", "貳", "甲", "壹元"}, {"參", "肆", "伍", "乙", "貳拾元"}}));
+    QCOMPARE(f.prt->_QRDST, 3);
+    QCOMPARE(f.prt->_FND, QString("T1.A5"));
+    // Both row tables are open afterwards, ordered by ITEM_NO.
+    QCOMPARE(f.dm->CDSDS->recordCount(), 2);
+    QCOMPARE(f.dm->CDSDST->recordCount(), 2);
+}
+
+void TestChainEngine::itemsWithoutWorkingColumnRunNothing() {
+    f.reset();
+    f.addItem("QRLabel001", Value::null(), Value(1));
+    f.addStep("QRLabel001", 1, "AcS0002", "x");
+    f.setWork(1, {"a", "b"});
+    f.run();
+    QCOMPARE(f.printed(1, 1), (Rows{{""}, {""}}));
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("2"));
+}
+
+void TestChainEngine::columnOutOfRangeOnlyMattersWithSteps() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(171)); // no steps: left alone
+    f.addItem("QRDBText002", Value(2), Value(2));
+    f.addStep("QRDBText002", 1, "AcS0002");
+    f.setWork(2, {"ok"});
+    f.run();
+    QCOMPARE(f.printed(2, 2), (Rows{{"ok"}}));
+    f.addStep("QRDBText001", 1, "AcS0002");
+    try {
+        f.run();
+        QFAIL("a print column beyond A170 was accepted");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.message().contains("QRDBText001") && e.message().contains("171"), qPrintable(e.message()));
+    }
+}
+
+void TestChainEngine::bareWorkerStartsWithNothingSelected() {
+    // An earlier run selects a conversion ...
+    runOne("AcICurrencyToTaiwan", "", "", 0, {"5"});
+    // ... which a later run's bare worker must not reuse: the value is copied unchanged.
+    QCOMPARE(runOne("AcINumToWord", "", "", 0, {"12"}), (Rows{{"12"}}));
+}
+
+void TestChainEngine::formattedNumberIsNoLongerANumber() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addStep("QRDBText001", 1, "AcI0001", "", "0");
+    f.addStep("QRDBText001", 2, "AcICurrencyToTaiwan");
+    f.setWork(1, {"1234.5"});
+    try {
+        f.run();
+        QFAIL("a formatted number was read as an amount");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.message().contains("1,235"), qPrintable(e.message()));
+    }
+}
+
+void TestChainEngine::oneChainForEveryDefinition() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1), 0, "0012-345678");
+    f.addStep("QRDBText001", 1, "AcICurrencyToTaiwan");
+    f.setWork(1, {"30"});
+    f.dm->_FormUser = "0012-345678";
+    f.run();
+    QCOMPARE(f.printed(1, 1), (Rows{{"參拾元"}}));
+}
+
+void TestChainEngine::importedValuesCopied() {
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addItem("QRDBText002", Value(2), Value(2), 0, "PATTERN", "QRDBText001");
+    f.addStep("QRDBText001", 1, "AcS0002");
+    f.addStep("QRDBText002", 1, "AcICurrencyToTaiwan");
+    f.setWork(1, {"700", "80"});
+    f.dm->AcFormItemShow();
+    f.prt->AcDST2DST();
+    f.run();
+    QCOMPARE(f.printed(1, 2), (Rows{{"700", "柒佰元"}, {"80", "捌拾元"}}));
+    // Importing a name no item carries is refused with that name.
+    f.addItem("QRDBText003", Value(3), Value(3), 0, "PATTERN", "QRGhost");
+    try {
+        f.prt->AcDST2DST();
+        QFAIL("an import of a missing item was accepted");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.message().contains("QRGhost"), qPrintable(e.message()));
+    }
+}
+
+void TestChainEngine::demoCheque() {
+    f.db().execute("DELETE FROM DST");
+    f.db().execute("DELETE FROM DS");
+    f.db().execute(
+        "INSERT INTO DST (ITEM_NO, A1, A2, A3, A4) VALUES (1, '台灣範例實業股份有限公司', '12345', "
+        "'2024/05/01', '三月份貨款')");
+    f.db().execute(
+        "INSERT INTO DST (ITEM_NO, A1, A2, A3, A4) VALUES (2, '王小明', '100002345', '2024/05/02', '')");
+    f.dm->_FormUser = "PATTERN";
+    f.dm->_CountrySN = "TW";
+    f.dm->_CorpNO = "998";
+    f.dm->AcFormShow();
+    QVERIFY(f.dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
+    f.dm->AcFormAttribSet();
+    f.dm->AcFormItemShow();
+    f.prt->AcDST2DST();
+    f.prt->AcInsDSItenNo();
+    f.prt->AcDataProc();
+    const Rows payee = f.printed(1, 2);
+    QCOMPARE(payee[0], (QStringList{"台灣範例實業股份有限公司", "壹萬貳仟參佰肆拾伍元整"}));
+    QCOMPARE(payee[1], (QStringList{"王小明", "壹億零貳仟參佰肆拾伍元整"}));
+    QCOMPARE(f.printed(11, 19), (Rows{{" ", " ", " ", " ", "壹", "貳", "參", "肆", "伍"},
+                                      {"壹", "零", "零", "零", "零", "貳", "參", "肆", "伍"}}));
+}
+
+void TestChainEngine::actionsByName() {
+    QVERIFY(f.prt->hasAction("AcDataProc"));
+    QVERIFY(f.prt->operations().contains("AcICurrencyToTaiwanSplit2"));
+    QVERIFY(!f.prt->operations().contains("AcGoPrinting"));
+    // Every catalogue row names an operation of the registry.
+    for (const fb::Row& r : f.db().execute("SELECT AC FROM DATACTRL").rows)
+        QVERIFY2(f.prt->operations().contains(r[0].toString().trimmed()), qPrintable(r[0].toString()));
+    QVERIFY(f.db()
+                .execute("SELECT COUNT(*) FROM DATACTRL WHERE AC = 'AcICurrencyToTaiwan'")
+                .rows[0][0]
+                .toString() == "1");
+}
+
+QTEST_GUILESS_MAIN(TestChainEngine)
+#include "tst_chainengine.moc"
