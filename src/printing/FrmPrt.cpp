@@ -1,11 +1,13 @@
 #include "FrmPrt.h"
 
 #include "platform/text/Text.h"
+#include "processing/DateStringOps.h"
 #include "processing/NumberOps.h"
 
 TFormPrt::TFormPrt(TDM& dm, QObject* parent) : QObject(parent), processing::ChainEngine(dm) {
     setObjectName("FormPrt");
     processing::registerNumberOperations(*this);
+    processing::registerDateStringOperations(*this);
 
     m_actions.insert("AcDataProc", [this] { AcDataProc(); });
     m_actions.insert("AcDPShow", [this] { AcDPShow(); });

@@ -114,6 +114,7 @@ void ChainEngine::AcDataProc() {
         m_dm.AcFormItemShow();
     // Each run starts from a clean slate: nothing selected by an earlier run carries over.
     _AcValue.clear();
+    _AcDateYear.clear();
     m_inRun = true;
     const int count = items->recordCount();
     try {

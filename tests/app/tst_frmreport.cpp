@@ -51,13 +51,14 @@ void TestFrmReport::initDbFromCommandLine() {
     QCOMPARE(form.rows[0][0].toString(), QString("203"));
     QCOMPARE(form.rows[0][1].toString(), QString("89"));
     QCOMPARE(form.rows[0][2].toString(), QString("\\image\\FormImage\\TWDEMO01.png"));
-    // The working columns the demo fixes: payee, amount, date, memo.
-    const fb::Result items = c.execute("SELECT DSTSORT FROM FORMITEM WHERE FORMNO = 'TWDEMO01' AND "
-                                       "QRNAME LIKE 'QRDBText%' ORDER BY DSTSORT");
+    // The working columns the demo fixes: payee, amount, date, memo (5 repeats the amount).
+    const fb::Result items = c.execute("SELECT DSTSORT, QRNAME FROM FORMITEM WHERE FORMNO = 'TWDEMO01' AND "
+                                       "DSTSORT IS NOT NULL ORDER BY DSTSORT");
     QStringList sorts;
     for (const fb::Row& r : items.rows)
-        sorts << r[0].toString();
-    QCOMPARE(sorts, (QStringList{"1", "2", "3", "4"}));
+        sorts << r[0].toString() + " " + r[1].toString();
+    QCOMPARE(sorts, (QStringList{"1 QRDBText001", "2 QRDBText002", "3 QRDBText003", "4 QRDBText004",
+                                 "5 QRDBText010"}));
     QCOMPARE(c.execute("SELECT COUNT(*) FROM PRINTER WHERE FORMNO = 'TWDEMO01'").rows[0][0].toString(),
              QString("1"));
     c.close();

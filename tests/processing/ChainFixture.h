@@ -14,6 +14,7 @@ class ChainFixture {
 public:
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TFormPrt> prt;
+    QString caption = "發票日期"; // QRCAPTION of the items added
 
     void open() {
         const fb::ConnectOptions o = testsupport::newDatabase(true);
@@ -28,10 +29,10 @@ public:
 
     // Empties the test template and the row tables.
     void reset() {
-        for (const char* t : {"FORMITEM", "DATAPROC"})
+        for (const char* t : {"FORMITEM", "DATAPROC", "INPUTITEM"})
             db().execute(QString("DELETE FROM %1 WHERE FORMNO = 'CHAIN'").arg(t));
-        db().execute("DELETE FROM DST");
-        db().execute("DELETE FROM DS");
+        for (const char* t : {"DST", "DS", "DSTSRC"})
+            db().execute(QString("DELETE FROM %1").arg(t));
         dm->_CountrySN = "TW";
         dm->_CorpNO = "T01";
         dm->_FormNO = "CHAIN";
@@ -40,14 +41,13 @@ public:
 
     void addItem(const QString& name, const fb::Value& dstsort, const fb::Value& dssort, int boxes = 0,
                  const QString& user = "PATTERN", const QString& importFrom = {}) {
-        db().execute(
-            "INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRTYPE, QRNAME, DSTSORT, DSSORT, "
-            "QRGROUPNUMBER, QRIMPORTFIELD, QRIMPORTSORT) VALUES ('TW', 'T01', 'CHAIN', ?, '1', ?, ?, ?, ?, "
-            "?, ?)",
-            {fb::Value(user), fb::Value(name), dstsort, dssort,
-             boxes > 0 ? fb::Value(boxes) : fb::Value::null(),
-             importFrom.isEmpty() ? fb::Value::null() : fb::Value(importFrom),
-             importFrom.isEmpty() ? fb::Value::null() : fb::Value(1)});
+        db().execute("INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRTYPE, QRNAME, QRCAPTION, "
+                     "DSTSORT, DSSORT, QRGROUPNUMBER, QRIMPORTFIELD, QRIMPORTSORT) "
+                     "VALUES ('TW', 'T01', 'CHAIN', ?, '1', ?, ?, ?, ?, ?, ?, ?)",
+                     {fb::Value(user), fb::Value(name), fb::Value(caption), dstsort, dssort,
+                      boxes > 0 ? fb::Value(boxes) : fb::Value::null(),
+                      importFrom.isEmpty() ? fb::Value::null() : fb::Value(importFrom),
+                      importFrom.isEmpty() ? fb::Value::null() : fb::Value(1)});
     }
 
     void addStep(const QString& item, int sort, const QString& ac, const QString& p1 = {},
@@ -57,18 +57,20 @@ public:
                      {fb::Value(item), fb::Value(sort), fb::Value(ac), fb::Value(p1), fb::Value(p2)});
     }
 
-    // One working row per value, in working column `column`; "<null>" stores NULL.
-    void setWork(int column, const QStringList& values) {
+    // One row per value in column `column` of `table`, ITEM_NO 1, 2, ...; "<null>" stores NULL.
+    void setColumn(const QString& table, int column, const QStringList& values) {
+        const QString col = "A" + QString::number(column);
         for (int i = 0; i < values.size(); ++i) {
             const fb::Value v = values[i] == "<null>" ? fb::Value::null() : fb::Value(values[i]);
             const qint64 item = i + 1;
-            if (db().execute("UPDATE DST SET A" + QString::number(column) + " = ? WHERE ITEM_NO = ?",
+            if (db().execute("UPDATE " + table + " SET " + col + " = ? WHERE ITEM_NO = ?",
                              {v, fb::Value(item)})
                     .affected == 0)
-                db().execute("INSERT INTO DST (ITEM_NO, A" + QString::number(column) + ") VALUES (?, ?)",
+                db().execute("INSERT INTO " + table + " (ITEM_NO, " + col + ") VALUES (?, ?)",
                              {fb::Value(item), v});
         }
     }
+    void setWork(int column, const QStringList& values) { setColumn("DST", column, values); }
 
     void run() {
         dm->AcFormItemShow();
@@ -76,13 +78,14 @@ public:
         prt->AcDataProc();
     }
 
-    // Print columns first..last of every print row, in ITEM_NO order.
-    QList<QStringList> printed(int first, int last) {
+    // Columns first..last of every row of `table`, in ITEM_NO order.
+    QList<QStringList> columns(const QString& table, int first, int last) {
         QStringList cols;
         for (int c = first; c <= last; ++c)
             cols << "A" + QString::number(c);
         QList<QStringList> rows;
-        for (const fb::Row& r : db().execute("SELECT " + cols.join(',') + " FROM DS ORDER BY ITEM_NO").rows) {
+        for (const fb::Row& r :
+             db().execute("SELECT " + cols.join(',') + " FROM " + table + " ORDER BY ITEM_NO").rows) {
             QStringList row;
             for (const fb::Value& v : r)
                 row << v.toString();
@@ -90,4 +93,6 @@ public:
         }
         return rows;
     }
+    QList<QStringList> printed(int first, int last) { return columns("DS", first, last); }
+    QList<QStringList> working(int first, int last) { return columns("DST", first, last); }
 };

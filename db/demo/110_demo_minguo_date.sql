@@ -1,0 +1,44 @@
+-- The date of the demo cheque in the Minguo calendar, split over the three gaps of
+-- 中華民國 [year] 年 [month] 月 [day] 日: 2024/05/01 prints 113, 5 and 1.
+--
+-- The date item QRDBText003 becomes the head of a group of three: it prints the year (print
+-- column 3, the year gap x 125-147) and two box items after it print the month (column 4, gap
+-- x 152-164) and the day (column 5, gap x 169-181), all on y 20.5-27. One step, AcD0003, fills
+-- the three columns from the working column A3 (yyyy/MM/dd).
+
+UPDATE FORMITEM SET QRGROUPNUMBER = 3, QRLEFT = 125.5, QRWIDTH = 21, QRFONTSIZE = 12
+WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01' AND FORMUSER = 'PATTERN'
+    AND QRNAME = 'QRDBText003';
+
+INSERT INTO FORMITEM (
+    COUNTRYSN, CORPNO, FORMNO, FORMUSER, MFIUSER, QRTYPE, QRNAME, QRCAPTION, QRVALUE,
+    GROUPFIELD, QRGROUPNUMBER, QRGROUPSORT, DSTSORT, DSSORT,
+    QRLEFT, QRTOP, QRWIDTH, QRHEIGHT,
+    QRFONTNAME, QRFONTSIZE, QRFONTCOLOR, QRFONTSTYLEBOLD, QRCOLOR,
+    QRLALIGNMENT, QRVALIGNMENT, QRWRAPSTYLE, QRFRAME, QRAUTOSIZE, QRSTRETCH, EXTRANUMBER, PRTNO)
+VALUES (
+    'TW', '998', 'TWDEMO01', 'PATTERN', '', '1', 'QRDBText005', '發票日期月', '發票日期月',
+    'QRDBText003', NULL, 1, NULL, 4,
+    152.5, 20.5, 11, 6.5,
+    '標楷體', 12, '0', 'F', '16777215',
+    '2', '1', '1', 'F', 'F', 'F', 0, 0);
+
+INSERT INTO FORMITEM (
+    COUNTRYSN, CORPNO, FORMNO, FORMUSER, MFIUSER, QRTYPE, QRNAME, QRCAPTION, QRVALUE,
+    GROUPFIELD, QRGROUPNUMBER, QRGROUPSORT, DSTSORT, DSSORT,
+    QRLEFT, QRTOP, QRWIDTH, QRHEIGHT,
+    QRFONTNAME, QRFONTSIZE, QRFONTCOLOR, QRFONTSTYLEBOLD, QRCOLOR,
+    QRLALIGNMENT, QRVALIGNMENT, QRWRAPSTYLE, QRFRAME, QRAUTOSIZE, QRSTRETCH, EXTRANUMBER, PRTNO)
+VALUES (
+    'TW', '998', 'TWDEMO01', 'PATTERN', '', '1', 'QRDBText006', '發票日期日', '發票日期日',
+    'QRDBText003', NULL, 2, NULL, 5,
+    169.5, 20.5, 11, 6.5,
+    '標楷體', 12, '0', 'F', '16777215',
+    '2', '1', '1', 'F', 'F', 'F', 0, 0);
+
+DELETE FROM DATAPROC WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'
+    AND DCFIELDNAME = 'QRDBText003';
+INSERT INTO DATAPROC (COUNTRYSN, CORPNO, FORMNO, DCFIELDNAME, DPSORT, CAPTION, AC, P1, P2)
+VALUES ('TW', '998', 'TWDEMO01', 'QRDBText003', 1, '民國年月日分三欄', 'AcD0003', '', '');
+
+COMMIT;
