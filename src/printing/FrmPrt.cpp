@@ -1,5 +1,6 @@
 #include "FrmPrt.h"
 
+#include "PageAssembly.h"
 #include "platform/text/Text.h"
 #include "processing/DateStringOps.h"
 #include "processing/NumberOps.h"
@@ -14,6 +15,12 @@ TFormPrt::TFormPrt(TDM& dm, QObject* parent) : QObject(parent), processing::Chai
     m_actions.insert("AcInsDSItenNo", [this] { AcInsDSItenNo(); });
     m_actions.insert("AcDSTFToDSF", [this] { AcDSTFToDSF(); });
     m_actions.insert("AcDST2DST", [this] { AcDST2DST(); });
+
+    printing::initPageAssembly(*this);
+    m_actions.insert("AcPrintSetAndLABCreate", [this] { AcPrintSetAndLABCreate(); });
+    m_actions.insert("AcFormReCreate", [this] { AcFormReCreate(); });
+    m_actions.insert("AcPTLabel", [this] { AcPTLabel(); });
+    m_actions.insert("AcSetPaper", [this] { AcSetPaper(); });
 }
 
 void TFormPrt::runAction(const QString& name) {
@@ -21,4 +28,30 @@ void TFormPrt::runAction(const QString& name) {
     if (it == m_actions.constEnd())
         throw fb::DbError(QString("列印程序沒有動作 %1").arg(name));
     it.value()();
+}
+
+// ---- page assembly ----------------------------------------------------------------------------
+
+void TFormPrt::AcPrintSetAndLABCreate() {
+    printing::buildPage(*this);
+}
+
+void TFormPrt::AcFormReCreate() {
+    printing::recreateElements(*this);
+}
+
+void TFormPrt::AcPTLabel() {
+    printing::packSheetRows(*this);
+}
+
+void TFormPrt::AcSetPaper() {
+    printing::applyPaper(*this);
+}
+
+void TFormPrt::QRBand1BeforePrint(report::BandEvent& event) {
+    printing::beforeBand(*this, event);
+}
+
+void TFormPrt::QRBand1AfterPrint(report::BandEvent& event) {
+    printing::afterBand(*this, event);
 }

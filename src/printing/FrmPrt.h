@@ -3,6 +3,7 @@
 // are built) page assembly, the print run and the print controls. A QObject without a window.
 // Its actions are reached by name through runAction().
 
+#include "platform/report/ReportModel.h"
 #include "processing/ChainEngine.h"
 
 #include <QHash>
@@ -17,6 +18,31 @@ public:
     bool hasAction(const QString& name) const { return m_actions.contains(name); }
     // Runs a named action of the print host; an unknown name raises fb::DbError naming it.
     void runAction(const QString& name);
+
+    // ---- page assembly (PageAssembly.h) ---------------------------------------------------
+    void AcPrintSetAndLABCreate(); // builds QuickRep1 for the current template
+    void AcFormReCreate();         // one element per print item of the template
+    void AcPTLabel();              // packs _FormSetNum working rows into each print row
+    void AcSetPaper();             // page size and orientation from _PrtPaper and _Orientation
+    void QRBand1BeforePrint(report::BandEvent& event); // the print controls of the row
+    void QRBand1AfterPrint(report::BandEvent& event);  // the page-break rule
+
+    // The page: the detail band QRBand1 (its elements), the form picture QRImage000 (its
+    // background), paper, margins. Preview, PDF and printer prepare their pages from it.
+    report::Report QuickRep1;
+    // Run by QRBand1BeforePrint for the row about to print (the print controls set it).
+    std::function<void(report::BandEvent&)> printControls;
+
+    bool _Preview = false;        // the run is a preview
+    bool _PreviewFormImg = false; // the form picture takes part in this run
+    int _FormSetNum = 1;          // forms across the sheet
+    int _PLTop = 0;               // whole-millimetre offsets added to every element
+    int _PLLeft = 0;
+    int _QRLNUM = 0; // highest element numbers in use: labels, data texts, images, data images
+    int _QRDBTNUM = 0;
+    int _QRINUM = 0;
+    int _QRDBINUM = 0;
+    int _PrtNum = 1; // band counter of the page-break rule
 
 private:
     QHash<QString, std::function<void()>> m_actions;

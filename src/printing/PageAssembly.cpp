@@ -1,0 +1,568 @@
+#include "PageAssembly.h"
+
+#include "FrmPrt.h"
+#include "platform/report/ImageCache.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/shell/Paths.h"
+#include "platform/text/Text.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace printing {
+
+using fb::DbError;
+using fb::Value;
+using report::Element;
+using report::ElementKind;
+
+namespace {
+
+constexpr int kPrintColumns = 170;
+
+// The element kind of a print item is decided by the first five characters of its name; other
+// names (shapes among them) make no element.
+std::optional<ElementKind> itemKind(const QString& name) {
+    const QStringView prefix = QStringView(name).left(5);
+    if (prefix == u"QRLab")
+        return ElementKind::Label;
+    if (prefix == u"QRDBT")
+        return ElementKind::DataText;
+    if (prefix == u"QRIma")
+        return ElementKind::Image;
+    if (prefix == u"QRDBI")
+        return ElementKind::DataImage;
+    return std::nullopt;
+}
+
+bool isDesignTimeElement(const QString& name) {
+    return name == kSpareLabel || name == kFormPicture;
+}
+
+QString numbered(const QString& word, int number) {
+    return word + QString("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+// The template's row must be the current FORM row.
+const ds::Dataset& templateRow(TDM& dm) {
+    const ds::Dataset& form = *dm.CDSForm;
+    if (!form.isOpen() || form.recNo() == 0)
+        throw DbError("沒有選定的表單範本，無法建立列印頁面");
+    return form;
+}
+
+int printTypeOf(const ds::Dataset& form) {
+    return int(form.asInt("PRINTTYPE"));
+}
+
+// The template's PRINTER row, when it is open.
+bool hasPrinterRow(TDM& dm) {
+    return dm.CDSPrt->isOpen() && dm.CDSPrt->recNo() > 0;
+}
+
+double printerOffset(TDM& dm, const char* field) {
+    return hasPrinterRow(dm) ? dm.CDSPrt->asFloat(field) : 0.0;
+}
+
+// Reads the current print item.
+class ItemReader {
+public:
+    ItemReader(TFormPrt& prt, const ds::Dataset& items) : m_prt(prt), m_items(items) {}
+
+    QString name() const { return m_items.trimmed("QRNAME"); }
+    QString text(const char* field) const { return m_items.text(field); }
+    QString trimmed(const char* field) const { return m_items.trimmed(field); }
+    double real(const char* field) const { return m_items.asFloat(field); }
+    bool flag(const char* field) const { return m_items.flag(field); }
+    bool exactlyT(const char* field) const { return m_items.text(field) == QLatin1String("T"); }
+
+    // A column that must hold a whole number (colours, alignments): anything else stops the build.
+    qint64 number(const char* field) const {
+        const QString raw = m_items.trimmed(field);
+        bool ok = false;
+        const qint64 value = raw.toLongLong(&ok);
+        if (!ok)
+            throw DbError(QString("範本 %1 項目 %2 的 %3「%4」不是數字，無法建立列印頁面")
+                              .arg(m_prt.templateName(), name(), QLatin1String(field), raw));
+        return value;
+    }
+
+private:
+    TFormPrt& m_prt;
+    const ds::Dataset& m_items;
+};
+
+report::HAlign hAlignOf(qint64 v) {
+    return v == 1 ? report::HAlign::Right : v == 2 ? report::HAlign::Centre : report::HAlign::Left;
+}
+
+report::VAlign vAlignOf(qint64 v) {
+    return v == 1 ? report::VAlign::Centre : v == 2 ? report::VAlign::Bottom : report::VAlign::Top;
+}
+
+// Position and size of an item on the band, with the offsets.
+QRectF itemBox(const TFormPrt& prt, const ItemReader& item) {
+    return QRectF(item.real("QRLEFT") + prt._PLLeft, item.real("QRTOP") + prt._PLTop, item.real("QRWIDTH"),
+                  item.real("QRHEIGHT"));
+}
+
+void setFont(Element& e, const ItemReader& item) {
+    e.fontFace = item.trimmed("QRFONTNAME");
+    const double size = item.real("QRFONTSIZE");
+    if (size > 0)
+        e.fontSize = size;
+    e.fontColor = int(item.number("QRFONTCOLOR"));
+}
+
+// A label or data text as the item describes it.
+Element textElement(const TFormPrt& prt, const ItemReader& item, ElementKind kind) {
+    Element e;
+    e.kind = kind;
+    e.name = item.name();
+    e.autoSize = item.flag("QRAUTOSIZE");
+    e.setRect(itemBox(prt, item));
+    setFont(e, item);
+    e.backColor = int(item.number("QRCOLOR"));
+    e.transparent = true;
+    e.frame.setAll(item.exactlyT("QRFRAME"));
+    e.vAlign = vAlignOf(item.number("QRVALIGNMENT"));
+    e.hAlign = hAlignOf(item.number("QRLALIGNMENT"));
+    e.wrapStyle = item.trimmed("QRWRAPSTYLE") == QLatin1String("0") ? report::WrapStyle::AtSpaces
+                                                                    : report::WrapStyle::Anywhere;
+    e.bold = item.exactlyT("QRFONTSTYLEBOLD");
+    e.wordWrap = true;
+    if (kind == ElementKind::Label)
+        e.text = item.trimmed("QRVALUE");
+    else
+        e.rotation = int(item.real("EXTRANUMBER"));
+    return e;
+}
+
+// Turns stored picture paths into files under the program directory, each name once per page.
+std::function<QString(const QString&)> pictureResolver(const QString& programDir) {
+    auto resolved = std::make_shared<QHash<QString, QString>>();
+    return [programDir, resolved](const QString& stored) {
+        const auto found = resolved->constFind(stored);
+        if (found != resolved->constEnd())
+            return *found;
+        const QString file = shell::resolveStoredPath(programDir, stored);
+        resolved->insert(stored, file);
+        return file;
+    };
+}
+
+// A picture element; its file must be readable, or the build stops naming it.
+Element imageElement(TFormPrt& prt, const ItemReader& item) {
+    const QString stored = item.trimmed("QRVALUE");
+    QString error;
+    if (report::cachedImage(prt.QuickRep1.resolvePicture(stored), &error).isNull())
+        throw DbError(QString("範本 %1 項目 %2 的圖檔「%3」無法使用：%4")
+                          .arg(prt.templateName(), item.name(), stored, error));
+    Element e = Element::image(item.name(), itemBox(prt, item), stored);
+    e.autoSize = item.flag("QRAUTOSIZE");
+    e.stretch = item.flag("QRSTRETCH");
+    return e;
+}
+
+Element dataImageElement(const TFormPrt& prt, const ItemReader& item) {
+    Element e = Element::dataImage(item.name(), itemBox(prt, item), QString());
+    e.stretch = item.flag("QRSTRETCH");
+    return e;
+}
+
+// The stored path of the form picture for this build; empty when it is not shown or cannot be read.
+QString formPicture(TFormPrt& prt, const ds::Dataset& form) {
+    TDM& dm = prt.dm();
+    if (!prt._PreviewFormImg)
+        return {};
+    QString stored;
+    if (dm._FormUser != QLatin1String("PATTERN")) {
+        const QString own =
+            "\\Image\\FormImage\\" + dm._CountrySN + dm._CorpNO + dm._FormNO + dm._FormUser + ".png";
+        if (QFileInfo(prt.QuickRep1.resolvePicture(own)).isFile())
+            stored = own;
+    }
+    if (stored.isEmpty())
+        stored = form.trimmed(printTypeOf(form) == 1 ? "FORMBASEPICTURE2" : "FORMBASEPICTURE");
+    if (stored.isEmpty() || report::cachedImage(prt.QuickRep1.resolvePicture(stored)).isNull())
+        return {};
+    return stored;
+}
+
+// Removes the elements built for an earlier template; the design-time elements stay.
+void removeTemplateElements(report::Report& page) {
+    page.elements.removeIf([](const Element& e) {
+        if (isDesignTimeElement(e.name) || e.kind == ElementKind::Shape)
+            return false;
+        const auto kind = itemKind(e.name);
+        return kind.has_value();
+    });
+}
+
+// The number in an element name at `position` (three characters), when there is one.
+void raiseToNumber(int& counter, const QString& name, qsizetype position) {
+    bool ok = false;
+    const int n = name.mid(position, 3).toInt(&ok);
+    if (ok && n > counter)
+        counter = n;
+}
+
+void countElementNumbers(TFormPrt& prt) {
+    prt._QRLNUM = prt._QRINUM = prt._QRDBTNUM = prt._QRDBINUM = 0;
+    for (const Element& e : prt.QuickRep1.elements) {
+        if (isDesignTimeElement(e.name))
+            continue;
+        switch (e.kind) {
+        case ElementKind::Label:
+            raiseToNumber(prt._QRLNUM, e.name, 7);
+            break;
+        case ElementKind::Image:
+            raiseToNumber(prt._QRINUM, e.name, 7);
+            break;
+        case ElementKind::DataText:
+            raiseToNumber(prt._QRDBTNUM, e.name, 8);
+            break;
+        case ElementKind::DataImage:
+            raiseToNumber(prt._QRDBINUM, e.name, 9);
+            break;
+        case ElementKind::Shape:
+            break;
+        }
+    }
+}
+
+// The k-th repetition of a label or data text one form width further right. Bold, frame,
+// alignment and background stay at their defaults.
+Element repetition(TFormPrt& prt, const Element& source, const ItemReader& item, int k, double formWidth) {
+    Element e;
+    e.kind = source.kind;
+    e.top = source.top;
+    e.left = source.left + formWidth * k;
+    e.width = source.width;
+    e.height = source.height;
+    e.fontFace = source.fontFace;
+    e.fontSize = source.fontSize;
+    e.fontColor = source.fontColor;
+    e.visible = source.visible;
+    if (item.flag("QRAUTOSIZE")) {
+        e.autoSize = true;
+        e.wordWrap = false;
+    } else {
+        e.wordWrap = true;
+        e.wrapStyle = report::WrapStyle::Anywhere;
+    }
+    if (source.kind == ElementKind::Label) {
+        prt._QRLNUM += k;
+        e.name = numbered("QRLabel", prt._QRLNUM);
+        e.text = item.text("QRVALUE"); // as stored, not trimmed
+    } else {
+        bool ok = false;
+        const int m = source.name.mid(8, 3).toInt(&ok);
+        if (!ok)
+            throw DbError(QString("範本 %1 項目 %2 的名稱沒有欄位編號，無法排列多份表單")
+                              .arg(prt.templateName(), source.name));
+        const int h = m + k * prt._QRDBTNUM;
+        e.name = numbered("QRDBText", h);
+        e.column = "A" + QString::number(h);
+        e.text = QString::number(k); // design caption
+    }
+    return e;
+}
+
+} // namespace
+
+// ---- the page -------------------------------------------------------------------------------
+
+void initPageAssembly(TFormPrt& prt) {
+    report::Report& page = prt.QuickRep1;
+    page.paperSize = QSizeF(210, 297);
+    page.orientation = report::Orientation::Portrait;
+    page.margins = report::Margins{};
+    page.offset = QPointF();
+    page.background = report::BackgroundPicture{};
+    Element spare = Element::label(kSpareLabel, QRectF(), QString());
+    spare.visible = false;
+    page.elements = {spare};
+    page.beforeBand = [&prt](report::BandEvent& event) { prt.QRBand1BeforePrint(event); };
+    page.afterBand = [&prt](report::BandEvent& event) { prt.QRBand1AfterPrint(event); };
+    page.resolvePicture = pictureResolver(prt.dm()._PATH);
+}
+
+void applyPaper(TFormPrt& prt) {
+    TDM& dm = prt.dm();
+    report::Report& page = prt.QuickRep1;
+    if (dm._PrtPaper == QLatin1String("A4"))
+        page.paperSize = QSizeF(210, 297);
+    else if (dm._PrtPaper == QLatin1String("A3"))
+        page.paperSize = QSizeF(297, 420);
+    else if (dm._PrtPaper == QStringLiteral("自訂"))
+        page.paperSize = QSizeF(dm._FormWidth, dm._FormLength);
+    page.orientation = dm._Orientation == QLatin1String("0") ? report::Orientation::Portrait
+                                                             : report::Orientation::Landscape;
+}
+
+void recreateElements(TFormPrt& prt) {
+    TDM& dm = prt.dm();
+    report::Report& page = prt.QuickRep1;
+    const ds::Dataset& form = templateRow(dm);
+    const int printType = printTypeOf(form);
+
+    applyPaper(prt);
+    page.margins.top = 0;
+    page.margins.left = 0;
+    if (printType != 0) {
+        // Multi-column templates are shifted by margins, ordinary ones by offsets.
+        prt._PLTop = 0;
+        prt._PLLeft = 0;
+        if (dm._PrtNo == 0) {
+            page.margins.top = roundHalfEven(printerOffset(dm, "PBTOP"));
+            page.margins.left = roundHalfEven(printerOffset(dm, "PBLEFT"));
+        }
+    } else {
+        page.margins.bottom = 0;
+        page.margins.right = 0;
+    }
+    page.bandHeight = page.pageSize().height();
+    page.resolvePicture = pictureResolver(dm._PATH);
+
+    page.background.file = formPicture(prt, form);
+    page.background.rect =
+        printType != 0 ? QRectF(QPointF(0, 0), page.pageSize()) : QRectF(0, 0, dm._FormWidth, dm._FormLength);
+
+    removeTemplateElements(page);
+
+    ds::Dataset& items = *dm.CDSFormItem;
+    if (!items.isOpen())
+        dm.AcFormItemShow();
+    const int keep = items.recNo();
+    const ItemReader item(prt, items);
+    for (int r = 1; r <= items.recordCount(); ++r) {
+        items.moveTo(r);
+        if (items.trimmed("QRWRAPSTYLE").isEmpty())
+            items.setValue("QRWRAPSTYLE", Value(QStringLiteral("1")));
+        if (items.trimmed("QRVALIGNMENT").isEmpty())
+            items.setValue("QRVALIGNMENT", Value(QStringLiteral("0")));
+        if (items.state() != ds::Dataset::State::Browse)
+            items.post();
+
+        const QString name = item.name();
+        const auto kind = itemKind(name);
+        if (!kind || isDesignTimeElement(name))
+            continue;
+        switch (*kind) {
+        case ElementKind::Label:
+        case ElementKind::DataText:
+            page.elements.append(textElement(prt, item, *kind));
+            break;
+        case ElementKind::Image:
+            page.elements.append(imageElement(prt, item));
+            break;
+        case ElementKind::DataImage:
+            page.elements.append(dataImageElement(prt, item));
+            break;
+        case ElementKind::Shape:
+            break;
+        }
+    }
+    if (keep > 0)
+        items.moveTo(keep);
+    countElementNumbers(prt);
+}
+
+void buildPage(TFormPrt& prt) {
+    TDM& dm = prt.dm();
+    report::Report& page = prt.QuickRep1;
+    const ds::Dataset& form = templateRow(dm);
+
+    // Columns per sheet: an empty, zero or negative count (sorting before "1") is one.
+    prt._FormSetNum = form.trimmed("QRFIELD_NUM") < QLatin1String("1") ? 1 : int(form.asInt("QRFIELD_NUM"));
+
+    if (prt._Preview) {
+        prt._PLTop = 0;
+        prt._PLLeft = 0;
+    } else if (dm._PrtNo == 0) {
+        prt._PLTop = roundHalfEven(printerOffset(dm, "PBTOP"));
+        prt._PLLeft = roundHalfEven(printerOffset(dm, "PBLEFT"));
+    }
+
+    recreateElements(prt);
+
+    page.bandHeight = prt._FormSetNum > 1 ? form.asFloat("FORMLENGTH") : page.pageSize().height();
+    page.background.visible = prt._PreviewFormImg;
+    page.pageHold = hasPrinterRow(dm) && !dm.CDSPrt->isNull("PHOLD");
+
+    const int printType = printTypeOf(form);
+    const char* bindField = printType != 0 ? "DSTSORT" : "DSSORT";
+    const double formWidth = form.asFloat("FORMWIDTH");
+    ds::Dataset& items = *dm.CDSFormItem;
+    const int keep = items.recNo();
+    const ItemReader item(prt, items);
+    for (int r = 1; r <= items.recordCount(); ++r) {
+        items.moveTo(r);
+        const QString name = item.name();
+        const auto kind = itemKind(name);
+        Element* e = kind && !isDesignTimeElement(name) ? page.element(name) : nullptr;
+        if (!e)
+            continue;
+        e->visible = items.asInt("PRTNO") == dm._PrtNo;
+        if (*kind == ElementKind::DataText)
+            e->column = "A" + items.trimmed(bindField);
+
+        // Several forms across the sheet: the texts of the first form repeat for the others,
+        // which read their values further along the print row. Ordinary templates use the
+        // count for copies, so they never repeat.
+        if (printType != 1 || (*kind != ElementKind::Label && *kind != ElementKind::DataText))
+            continue;
+        const Element source = *e;
+        for (int k = 1; k < prt._FormSetNum; ++k)
+            page.elements.append(repetition(prt, source, item, k, formWidth));
+    }
+    if (keep > 0)
+        items.moveTo(keep);
+}
+
+// ---- packing working rows -------------------------------------------------------------------
+
+void packSheetRows(TFormPrt& prt) {
+    TDM& dm = prt.dm();
+    const int forms = std::max(1, prt._FormSetNum);
+    const int perForm = prt._QRDBTNUM;
+    if (qint64(forms) * perForm > kPrintColumns)
+        throw DbError(QString("範本 %1 每張 %2 份表單、每份 %3 欄，共需 %4 欄，超過列印資料的 %5 欄，"
+                              "無法排列")
+                          .arg(prt.templateName())
+                          .arg(forms)
+                          .arg(perForm)
+                          .arg(qint64(forms) * perForm)
+                          .arg(kPrintColumns));
+    if (!dm.CDSDS->isOpen())
+        dm.AcDSShow();
+    if (!dm.CDSDST->isOpen())
+        dm.AcDSTShow();
+
+    const ds::Dataset& work = *dm.CDSDST;
+    QList<int> workColumns;
+    QStringList names{"ITEM_NO"};
+    QStringList marks{"?"};
+    for (int c = 1; c <= perForm; ++c)
+        workColumns << work.fieldIndex("A" + QString::number(c));
+    for (int c = 1; c <= forms * perForm; ++c) {
+        names << "A" + QString::number(c);
+        marks << "?";
+    }
+    const int itemNoColumn = work.fieldIndex("ITEM_NO");
+
+    struct Sheet {
+        QList<Value> values;
+        QStringList forms; // ITEM_NO of the working rows it carries
+    };
+    QList<Sheet> sheets;
+    for (int rec = 1; rec <= work.recordCount();) {
+        Sheet sheet;
+        sheet.values << Value(qint64(sheets.size() + 1));
+        for (int j = 0; j < forms && rec <= work.recordCount(); ++j, ++rec) {
+            sheet.forms << work.valueAt(rec, itemNoColumn).toString();
+            for (int c : workColumns)
+                sheet.values << (c >= 0 ? work.valueAt(rec, c) : Value::null());
+        }
+        while (sheet.values.size() < names.size())
+            sheet.values << Value::null();
+        sheets << sheet;
+    }
+    if (sheets.isEmpty())
+        return;
+
+    // All rows in one transaction; every refused row is named, and then none is written.
+    fb::Connection& db = dm.SQLConnection1;
+    QStringList refused;
+    db.begin();
+    try {
+        const auto insert =
+            db.prepare("INSERT INTO DS (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+        for (qsizetype s = 0; s < sheets.size(); ++s) {
+            try {
+                insert->execute(sheets[s].values);
+            } catch (const DbError& e) {
+                refused << QString("列印資料第 %1 列（工作資料 %2）：%3")
+                               .arg(s + 1)
+                               .arg(sheets[s].forms.join(QStringLiteral("、")), e.message());
+            }
+        }
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!refused.isEmpty()) {
+        db.rollback();
+        dm.AcDSShow();
+        throw DbError(QString("範本 %1 的多份表單無法寫入列印資料，未寫入任何一列：\n%2")
+                          .arg(prt.templateName(), refused.join('\n')));
+    }
+    db.commit();
+    dm.AcDSShow();
+}
+
+// ---- band events ----------------------------------------------------------------------------
+
+void beforeBand(TFormPrt& prt, report::BandEvent& event) {
+    ds::Dataset& rows = *prt.dm().CDSDS;
+    if (rows.isOpen() && event.row < rows.recordCount())
+        rows.moveTo(event.row + 1);
+    if (prt.printControls)
+        prt.printControls(event);
+}
+
+void afterBand(TFormPrt& prt, report::BandEvent& event) {
+    TDM& dm = prt.dm();
+    event.newPage = false;
+    if (event.rowCount > 1 && prt._PrtNum <= event.rowCount - 1) {
+        if (!hasPrinterRow(dm) || dm.CDSPrt->isNull("PHOLD"))
+            event.newPage = true;
+        ++prt._PrtNum;
+    }
+}
+
+// ---- data and output ------------------------------------------------------------------------
+
+int DatasetRows::rowCount() const {
+    return m_dataset.isOpen() ? m_dataset.recordCount() : 0;
+}
+
+QString DatasetRows::value(int row, const QString& column) const {
+    auto found = m_columns.constFind(column);
+    if (found == m_columns.constEnd())
+        found = m_columns.insert(column, m_dataset.isOpen() ? m_dataset.fieldIndex(column) : -1);
+    if (*found < 0 || row < 0 || row >= rowCount())
+        return {};
+    return m_dataset.valueAt(row + 1, *found).toString();
+}
+
+report::PreparedReport preparePages(TFormPrt& prt) {
+    TDM& dm = prt.dm();
+    if (!dm.CDSDS->isOpen())
+        dm.AcDSShow();
+    prt._PrtNum = 1;
+    return report::prepare(prt.QuickRep1, DatasetRows(*dm.CDSDS));
+}
+
+bool writePagesPdf(TFormPrt& prt, const QString& fileName, QString* error, int* pages) {
+    TDM& dm = prt.dm();
+    if (!dm.CDSDS->isOpen())
+        dm.AcDSShow();
+    prt._PrtNum = 1;
+    return report::writePdf(prt.QuickRep1, DatasetRows(*dm.CDSDS), fileName, error, pages);
+}
+
+int roundHalfEven(double value) {
+    const double down = std::floor(value);
+    const double fraction = value - down;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(down, 2.0) != 0))
+        return int(down + 1);
+    return int(down);
+}
+
+} // namespace printing
