@@ -1,10 +1,12 @@
 #include "CommandLine.h"
 #include "FrmReport_.h"
+#include "PrintCommand.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -25,6 +27,14 @@ int main(int argc, char** argv) {
     if (cl.command == app::CommandLine::Command::InitDb) {
         QCoreApplication core(argc, argv);
         return app::runInitDb(cl);
+    }
+    if (cl.command == app::CommandLine::Command::Print && !cl.preview) {
+        // Pages are drawn with fonts: a GUI application, without a screen when there is none.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication gui(argc, argv);
+        return app::runPrint(cl);
     }
 
     QApplication a(argc, argv);

@@ -1,6 +1,7 @@
 #include "FrmPrt.h"
 
 #include "PageAssembly.h"
+#include "PrintRun.h"
 #include "platform/text/Text.h"
 #include "processing/DateStringOps.h"
 #include "processing/NumberOps.h"
@@ -21,6 +22,9 @@ TFormPrt::TFormPrt(TDM& dm, QObject* parent) : QObject(parent), processing::Chai
     m_actions.insert("AcFormReCreate", [this] { AcFormReCreate(); });
     m_actions.insert("AcPTLabel", [this] { AcPTLabel(); });
     m_actions.insert("AcSetPaper", [this] { AcSetPaper(); });
+    m_actions.insert("AcGoPrinting", [this] { AcGoPrinting(); });
+    m_actions.insert("AcGetPrintSet", [this] { AcGetPrintSet(); });
+    m_actions.insert("AcChcekSet3", [this] { AcChcekSet3(); });
 }
 
 void TFormPrt::runAction(const QString& name) {
@@ -54,4 +58,27 @@ void TFormPrt::QRBand1BeforePrint(report::BandEvent& event) {
 
 void TFormPrt::QRBand1AfterPrint(report::BandEvent& event) {
     printing::afterBand(*this, event);
+}
+
+// ---- print run ----------------------------------------------------------------------------
+
+void TFormPrt::AcGoPrinting(bool fromPreview) {
+    lastRunWarnings.clear();
+    const printing::RunOutcome out = printing::goPrinting(*this, fromPreview);
+    lastRunWarnings = out.warnings;
+    if (out.previewed)
+        lastRunSummary = QString("預覽 %1 頁").arg(out.pages);
+    else if (!out.pdfFile.isEmpty())
+        lastRunSummary = QString("已寫入 %1（%2 頁）").arg(out.pdfFile).arg(out.pages);
+    else
+        lastRunSummary =
+            QString("已送往印表機 %1（工作 %2，%3 頁）").arg(out.printer).arg(out.jobId).arg(out.pages);
+}
+
+void TFormPrt::AcGetPrintSet() {
+    printing::choosePrinter(*this);
+}
+
+void TFormPrt::AcChcekSet3() {
+    printing::checkSet3(*this);
 }

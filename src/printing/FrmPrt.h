@@ -3,6 +3,7 @@
 // are built) page assembly, the print run and the print controls. A QObject without a window.
 // Its actions are reached by name through runAction().
 
+#include "platform/report/PreparedPages.h"
 #include "platform/report/ReportModel.h"
 #include "processing/ChainEngine.h"
 
@@ -43,6 +44,26 @@ public:
     int _QRINUM = 0;
     int _QRDBINUM = 0;
     int _PrtNum = 1; // band counter of the page-break rule
+
+    // ---- print run (PrintRun.h) -----------------------------------------------------------
+    // The run: preview, PDF or printer. `fromPreview` only for the preview window's print button.
+    void AcGoPrinting(bool fromPreview = false);
+    void AcGetPrintSet();
+    void AcChcekSet3();
+    bool _QRI000Prt = false;                       // the form picture is printed on the paper with the data
+    bool _Prt00000 = false;                        // start from a fixed A4 page (single reprint)
+    int _DSTFieldNum = 0;                          // columns copied by the special templates' copy step
+    bool _Prt = false;                             // set after a print (read by the key-in)
+    QString printerOverride;                       // a printer chosen for this run instead of the template's
+    QString pdfOutput;                             // write the pages to this PDF file instead of printing
+    QList<std::pair<QString, QString>> jobOptions; // extra print-system options of the job
+    // Shows prepared pages in the preview window (set by the screens).
+    std::function<void(const report::PreparedReport&)> showPreview;
+    // Writes the print records after a print (set by the print-record module).
+    std::function<void()> AcPrtRecordSaveType;
+    // What the last run did (pages, job, PDF file, warnings of the steps after printing).
+    QString lastRunSummary;
+    QStringList lastRunWarnings;
 
 private:
     QHash<QString, std::function<void()>> m_actions;
