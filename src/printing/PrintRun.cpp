@@ -79,12 +79,12 @@ void saveKeyInRecord(TFormPrt& prt) {
     };
     // Every key-in row carries the stamp, so every saved row can be found again.
     run("UPDATE DSTSRC SET A170 = " + quoted(dm._DSTRECTIME));
-    run(" INSERT INTO DSTRECORD(" + dm._DSTFields70 + " ,ORGNO)" + " SELECT " + dm._DSTFields70 +
-        " ,A170  FROM DSTSRC ");
+    // The rows are filed with their template and account in the same statement: an UPDATE by
+    // time stamp afterwards would also relabel records saved by another print in the same second.
     const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
-    run(" UPDATE DSTRECORD SET  COUNTRYSN = " + quoted(dm._CountrySN) + " ,CORPNO = " + quoted(dm._CorpNO) +
-        " ,FORMNO = " + quoted(dm._FormNO) + " ,ACCNO = " + quoted(accno) +
-        "  WHERE ORGNO = " + quoted(dm._DSTRECTIME));
+    run(" INSERT INTO DSTRECORD(" + dm._DSTFields70 + " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" +
+        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm._CountrySN) + " ," + quoted(dm._CorpNO) + " ," +
+        quoted(dm._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();
