@@ -90,6 +90,8 @@ QSize PreviewViewer::paperSize() const {
     QSizeF size = m_formSize;
     if ((size.width() <= 0 || size.height() <= 0) && m_pages)
         size = m_pages->pageSize;
+    if (size.width() <= 0 || size.height() <= 0)
+        return QSize(0, 0);
     return report::previewPageSize(size, m_zoom);
 }
 

@@ -49,7 +49,7 @@ private:
     class Paper;
     Paper* m_paper;
     const report::PreparedReport* m_pages = nullptr;
-    QSizeF m_formSize;
+    QSizeF m_formSize{0, 0};
     int m_page = 0;
     int m_zoom = 100;
 };
