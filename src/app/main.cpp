@@ -3,12 +3,15 @@
 #include "PrintCommand.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
+#include "printing/FrmPreView.h"
+#include "printing/FrmPrt.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -40,6 +43,14 @@ int main(int argc, char** argv) {
     QApplication a(argc, argv);
     QApplication::setApplicationName("Quillon");
     QApplication::setFont(QFont("Noto Sans CJK TC", 10));
+    if (cl.command == app::CommandLine::Command::Print) {
+        // The preview of a print from the command line: printing from it works as from any preview.
+        std::unique_ptr<TFormPreView> preview;
+        return app::runPrint(cl, [&](TFormPrt& prt) {
+            preview = std::make_unique<TFormPreView>(prt.dm());
+            connectPreview(*preview, prt);
+        });
+    }
     // The program directory is the current directory; --dir moves there first.
     if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
         std::fprintf(stderr, "%s\n", QString("無法進入目錄 %1").arg(cl.dir).toLocal8Bit().constData());

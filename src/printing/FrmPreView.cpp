@@ -1,5 +1,7 @@
 #include "FrmPreView.h"
 
+#include "FrmPrt.h"
+
 #include "data/FrmDM_.h"
 #include "platform/fb/FbError.h"
 #include "platform/print/PrintError.h"
@@ -308,3 +310,25 @@ void TFormPreView::message(const QString& text) {
 QString TFormPreView::askPdfFile(const QString& proposed) {
     return QFileDialog::getSaveFileName(this, "列印至 PDF", proposed, "PDF (*.pdf *.PDF)");
 }
+
+void connectPreview(TFormPreView& view, TFormPrt& prt) {
+    prt.showPreview = [&view, &prt](const report::PreparedReport& pages) {
+        view.setPages(pages, prt.dm()._FormWidth, prt.dm()._FormLength, prt._QRI000Prt);
+        view.present();
+    };
+    view.onPrint = [&prt](const printing::PreviewPrintRequest& request) {
+        const QString keepPdf = prt.pdfOutput;
+        prt._Preview = false;
+        prt._QRI000Prt = request.withFormPicture;
+        prt.pdfOutput = request.pdfFile;
+        try {
+            prt.AcGoPrinting(/*fromPreview=*/true);
+        } catch (...) {
+            prt.pdfOutput = keepPdf;
+            throw;
+        }
+        prt.pdfOutput = keepPdf;
+        prt._Preview = true;
+    };
+}
+

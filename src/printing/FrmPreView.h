@@ -123,3 +123,10 @@ private:
     report::PreparedReport m_pages;
     Qt::WindowStates m_mainWindowState = Qt::WindowNoState;
 };
+
+class TFormPrt;
+
+// Joins the print host and the preview window: a preview run shows its pages here, and the
+// window's print request prints the previewed rows once (without processing them again).
+void connectPreview(TFormPreView& view, TFormPrt& prt);
+

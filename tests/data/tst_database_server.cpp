@@ -5,6 +5,7 @@
 // Needs the test server (QUILLON_TEST_FB_SERVER host/port, QUILLON_TEST_FB_DIR its root);
 // scripts/fb-test-server.sh starts it, and CTest does so for this test.
 
+#include "ServerSupport.h"
 #include "TestSupport.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
@@ -44,11 +45,6 @@ private:
     QByteArray m_old;
 };
 
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(text);
-}
 
 QString scalar(Connection& c, const QString& sql) {
     return c.execute(sql).rows.at(0).at(0).toString();
@@ -58,6 +54,7 @@ QString scalar(Connection& c, const QString& sql) {
 
 class TestDatabaseServer : public QObject {
     Q_OBJECT
+    testsupport::TestServer m_srv;
     QString m_server;    // host/port
     QString m_serverDir; // directory on the server holding QLNS3.FDB and QLNS5.FDB
     data::Credentials m_credentials;
@@ -76,53 +73,22 @@ private slots:
 // A program directory pointing at the server, with the connection setting as init-db writes it
 // (or the test server's password when that was given).
 QString TestDatabaseServer::newProgramDir(bool qlns5Marker) {
-    const QString dir = testsupport::scratchDir();
-    writeFile(dir + "/online.txt", (m_server + "\n" + m_serverDir + "\n").toUtf8());
-    const QByteArray password = qgetenv("QUILLON_TEST_FB_PASSWORD");
-    if (password.isEmpty())
-        data::writeDefaultSettings(dir);
-    else
-        writeFile(dir + "/quillon.conf", "user=SYSDBA\npassword=" + password + "\n");
-    if (qlns5Marker)
-        writeFile(dir + "/QLNS5.FDB", {});
-    return dir;
+    return m_srv.newProgramDir(m_serverDir, qlns5Marker);
 }
 
 void TestDatabaseServer::initTestCase() {
-    m_server = qEnvironmentVariable("QUILLON_TEST_FB_SERVER");
-    const QString root = qEnvironmentVariable("QUILLON_TEST_FB_DIR");
-    if (m_server.isEmpty() || root.isEmpty())
+    m_srv = testsupport::TestServer::fromEnvironment();
+    if (!m_srv.available())
         QSKIP("no test server (run through CTest, or scripts/fb-test-server.sh and set QUILLON_TEST_FB_*)");
+    m_server = m_srv.address;
     // The setting in the program directory is what these tests are about.
     qunsetenv("ISC_USER");
     qunsetenv("ISC_PASSWORD");
+    m_serverDir = m_srv.newDatabaseDir();
     m_credentials = data::loadCredentials(newProgramDir(false));
-
-    // A directory of our own under the server's database directory, owned like it so that the
-    // server may create files there.
-    const QString dbRoot = root + "/db";
-    m_serverDir = dbRoot + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    QVERIFY(QDir().mkpath(m_serverDir));
-    const QFileInfo owner(dbRoot);
-    QVERIFY2(::chown(QFile::encodeName(m_serverDir).constData(), owner.ownerId(), owner.groupId()) == 0,
-             qPrintable(m_serverDir));
-
     // Both database names the program may look for, made by the server with the program's tables.
-    const QStringList scripts = QDir(":/db").entryList({"*.sql"}, QDir::Files, QDir::Name);
-    QVERIFY(!scripts.isEmpty());
-    for (const QString name : {"QLNS3.FDB", "QLNS5.FDB"}) {
-        ConnectOptions o;
-        o.database = m_server + ":" + m_serverDir + "/" + name;
-        o.user = m_credentials.user;
-        o.password = m_credentials.password;
-        Connection c;
-        c.create(o);
-        for (const QString& s : scripts) {
-            QFile f(":/db/" + s);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            runSqlScript(c, QString::fromUtf8(f.readAll()), s);
-        }
-    }
+    for (const QString name : {"QLNS3.FDB", "QLNS5.FDB"})
+        m_srv.createDatabase(m_serverDir, name, m_credentials, false);
 }
 
 void TestDatabaseServer::opensTheServerDatabase_data() {
