@@ -3,6 +3,7 @@
 #include "PrintCommand.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
+#include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
     // The data module comes first: it takes the program directory and opens the database.
     TDM dm;
+    printing::CupsPrinterSource printers;
+    dm.setPrinterSource(&printers);
     TFormReport w;
     const bool connected = dm.StartUp();
     w.showDatabase(data::databaseLocation(programDir).database, &dm.SQLConnection1,

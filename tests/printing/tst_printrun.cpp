@@ -100,6 +100,7 @@ private slots:
     void failedPrintSavesNothing();
     void keyInRecordStampsEveryRow();
     void specialTemplateCopies();
+    void multiColumnAsksForOneCopy();
     void commandLine();
     void commandLineErrors_data();
     void commandLineErrors();
@@ -339,6 +340,28 @@ void TestPrintRun::specialTemplateCopies() {
     m_prt->AcGoPrinting();
     QCOMPARE(one("SELECT COUNT(*) FROM DS WHERE A1 = '收據'"), QString("3"));
     QCOMPARE(pdfPages(m_prt->pdfOutput), 3);
+}
+
+void TestPrintRun::multiColumnAsksForOneCopy() {
+    // Three forms across the sheet: QRFIELD_NUM is forms per sheet, not copies.
+    db().execute(
+        "INSERT INTO FORM (COUNTRYSN, CORPNO, FORMNO, FORMNAME, FORMUSER, FORMWIDTH, FORMLENGTH, PRINTTYPE, "
+        "QRFIELD_NUM, PRTPAPER, PRINTNAME1) VALUES ('TW', '998', 'LABEL3', 'labels', 'PATTERN', 70, 40, 1, "
+        "3, "
+        "'A4', 'TestTrays')");
+    db().execute(
+        "INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRTYPE, QRNAME, DSTSORT, DSSORT, QRLEFT, "
+        "QRTOP, QRWIDTH, QRHEIGHT, QRFONTNAME, QRFONTSIZE, QRFONTCOLOR, QRCOLOR, QRLALIGNMENT, QRVALIGNMENT) "
+        "VALUES ('TW', '998', 'LABEL3', 'PATTERN', '1', 'QRDBText001', 1, 1, 5, 5, 60, 8, '標楷體', 12, "
+        "'0', '16777215', '0', '0')");
+    selectTemplate("LABEL3");
+    QCOMPARE(m_dm->_FormNum, 3);
+    keyIn({{"一", "", "", ""}, {"二", "", "", ""}, {"三", "", "", ""}, {"四", "", "", ""}});
+    resetRun();
+    m_prt->AcGoPrinting();
+    const int job = m_prt->lastRunSummary.split("工作 ").value(1).section(QChar(u'，'), 0, 0).toInt();
+    QVERIFY2(job > 0, qPrintable(m_prt->lastRunSummary));
+    QCOMPARE(print::jobAttributes(job).value("copies"), QString("1"));
 }
 
 void TestPrintRun::commandLine() {
