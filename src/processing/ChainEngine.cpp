@@ -243,8 +243,13 @@ void ChainEngine::AcDST2DST() {
 // ---- row helpers --------------------------------------------------------------------------
 
 QList<WorkValue> ChainEngine::readWorkColumn() {
+    return readWorkColumn(_QRDST);
+}
+
+QList<WorkValue> ChainEngine::readWorkColumn(int column) {
+    requireColumn(column, "工作欄");
     const fb::Result r = m_dm.SQLConnection1.execute(
-        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(columnName(_QRDST)));
+        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(columnName(column)));
     QList<WorkValue> rows;
     rows.reserve(r.rows.size());
     for (const fb::Row& row : r.rows)
@@ -269,7 +274,12 @@ static void writeColumn(fb::Connection& conn, const QString& table, int column,
 }
 
 void ChainEngine::writeWorkColumn(const QList<WorkValue>& rows) {
-    writeColumn(m_dm.SQLConnection1, "DST", _QRDST, rows);
+    writeWorkColumn(_QRDST, rows);
+}
+
+void ChainEngine::writeWorkColumn(int column, const QList<WorkValue>& rows) {
+    requireColumn(column, "工作欄");
+    writeColumn(m_dm.SQLConnection1, "DST", column, rows);
 }
 
 void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& rows) {

@@ -78,10 +78,13 @@ public:
     // Stops the chain with a message naming the template, the item and the step.
     [[noreturn]] void fail(const QString& why) const;
 
-    // Working values of the current item's working column, in ITEM_NO order.
+    // Working values of the current item's working column (or of working column `column`), in
+    // ITEM_NO order.
     QList<WorkValue> readWorkColumn();
+    QList<WorkValue> readWorkColumn(int column);
     // Writes changed working values (by ITEM_NO) in one transaction.
     void writeWorkColumn(const QList<WorkValue>& rows);
+    void writeWorkColumn(int column, const QList<WorkValue>& rows);
     // Writes values into print column `column` of the print rows with the same ITEM_NO.
     void writePrintColumn(int column, const QList<WorkValue>& rows);
     // Runs a statement on the print rows / working rows through the data module.

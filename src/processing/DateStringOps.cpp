@@ -53,33 +53,12 @@ void requireColumns(const ChainEngine& e, int first, int count, const QString& w
 // The value of one column of every working row, in ITEM_NO order.
 QList<WorkValue> readWorkingColumn(ChainEngine& e, int column) {
     requireColumns(e, column, 1, "工作欄");
-    const fb::Result r = e.dm().SQLConnection1.execute(
-        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(ChainEngine::columnName(column)));
-    QList<WorkValue> rows;
-    for (const fb::Row& row : r.rows)
-        rows << WorkValue{row[0].toInt64().value_or(0), row[1]};
-    return rows;
-}
-
-void writeTableColumn(fb::Connection& conn, const QString& table, int column, const QList<WorkValue>& rows) {
-    if (rows.isEmpty())
-        return;
-    conn.begin();
-    try {
-        auto st = conn.prepare(
-            QString("UPDATE %1 SET %2 = ? WHERE ITEM_NO = ?").arg(table, ChainEngine::columnName(column)));
-        for (const WorkValue& w : rows)
-            st->execute({w.value, Value(w.itemNo)});
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
+    return e.readWorkColumn(column);
 }
 
 void writeWorkingColumn(ChainEngine& e, int column, const QList<WorkValue>& rows) {
     requireColumns(e, column, 1, "工作欄");
-    writeTableColumn(e.dm().SQLConnection1, "DST", column, rows);
+    e.writeWorkColumn(column, rows);
 }
 
 // Values collected per column and written column by column at the end.
@@ -540,7 +519,7 @@ void AcDateTypeChang(ChainEngine& e) {
                 throw fb::DbError(d.error);
             out << WorkValue{row[0].toInt64().value_or(0), Value(text::gregorianDateText(d.date))};
         }
-        writeTableColumn(conn, "DST", f.target, out);
+        e.writeWorkColumn(f.target, out);
     }
 }
 
