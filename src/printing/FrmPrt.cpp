@@ -1,6 +1,7 @@
 #include "FrmPrt.h"
 
 #include "PageAssembly.h"
+#include "PrintControls.h"
 #include "PrintRun.h"
 #include "platform/text/Text.h"
 #include "processing/DateStringOps.h"
@@ -25,6 +26,10 @@ TFormPrt::TFormPrt(TDM& dm, QObject* parent) : QObject(parent), processing::Chai
     m_actions.insert("AcGoPrinting", [this] { AcGoPrinting(); });
     m_actions.insert("AcGetPrintSet", [this] { AcGetPrintSet(); });
     m_actions.insert("AcChcekSet3", [this] { AcChcekSet3(); });
+
+    printing::initPrintControls(*this);
+    m_actions.insert("AcPPShow", [this] { AcPPShow(); });
+    m_actions.insert("AcPPGroupShow", [this] { AcPPGroupShow(); });
 }
 
 void TFormPrt::runAction(const QString& name) {

@@ -10,6 +10,11 @@
 #include <QHash>
 #include <QObject>
 #include <functional>
+#include <memory>
+
+namespace printing {
+struct PrintControlRun;
+}
 
 class TFormPrt : public QObject, public processing::ChainEngine {
     Q_OBJECT
@@ -64,6 +69,25 @@ public:
     // What the last run did (pages, job, PDF file, warnings of the steps after printing).
     QString lastRunSummary;
     QStringList lastRunWarnings;
+
+    // ---- print controls (PrintControls.h) -------------------------------------------------
+    void AcPrtProc(report::BandEvent& event); // the steps of every item, for the row about to print
+    void AcPPShow();                          // the current item's steps into CDSPP
+    void AcPPGroupShow();                     // the current item's group members into CDS
+    void AcFixRows();                         // a text over the group's fixed lines
+    void AcFAutoRowsHeight();                 // a one-line text shrunk to its box
+    void AcFAlignGroupLeft();                 // right after the previous item's text
+    void AcFAlignGroupTop();                  // stacked under a head item
+    void AcFAnnexTrueShow();                  // extra elements when the value is present
+    void AcFAnnexFalseShow();                 // extra elements when the value is absent
+    int _AddCenter = 0;                       // pixels, kept between the stacking steps of a row
+    int _AddTop = 0;
+    int _L = 0;
+    int _W = 0;
+    int _H = 0;
+    bool _AnnexEmpty = false; // the extras of an empty value are shown (for the row)
+    report::Element LabStr;   // the measuring label: the head's font while stacking
+    std::shared_ptr<printing::PrintControlRun> printControlRun;
 
 private:
     QHash<QString, std::function<void()>> m_actions;
