@@ -6,6 +6,7 @@
 // The demo cheque is rendered to tests/printing/demo_cheque.png for people to look at; run with
 // QUILLON_UPDATE_REFERENCE=1 to write it again after the cheque changed.
 
+#include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/report/ImageCache.h"
@@ -30,57 +31,9 @@ namespace {
 constexpr double kMmPerPt = 25.4 / 72.0;
 constexpr double kTolerance = 0.1; // mm
 
-struct PdfWord {
-    QString text;
-    QRectF mm;
-};
-
-struct PdfPage {
-    QSizeF sizeMm;
-    QList<PdfWord> words;
-
-    QList<PdfWord> all(const QString& text) const {
-        QList<PdfWord> found;
-        for (const PdfWord& w : words) {
-            if (w.text == text)
-                found << w;
-        }
-        return found;
-    }
-    const PdfWord* word(const QString& text) const {
-        for (const PdfWord& w : words) {
-            if (w.text == text)
-                return &w;
-        }
-        return nullptr;
-    }
-};
-
-// Pages and words of a PDF as pdftotext sees them, in millimetres from the top left corner.
-QList<PdfPage> readPdf(const QString& file) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", file, "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << "pdftotext" << file << p.readAllStandardError();
-    QList<PdfPage> pages;
-    QXmlStreamReader xml(p.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("page")) {
-            PdfPage page;
-            page.sizeMm = QSizeF(a.value("width").toDouble(), a.value("height").toDouble()) * kMmPerPt;
-            pages.append(page);
-        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
-            const double x0 = a.value("xMin").toDouble(), y0 = a.value("yMin").toDouble();
-            const double x1 = a.value("xMax").toDouble(), y1 = a.value("yMax").toDouble();
-            const QRectF mm(x0 * kMmPerPt, y0 * kMmPerPt, (x1 - x0) * kMmPerPt, (y1 - y0) * kMmPerPt);
-            pages.last().words.append(PdfWord{xml.readElementText(), mm});
-        }
-    }
-    return pages;
-}
+using testsupport::PdfPage;
+using testsupport::PdfWord;
+using testsupport::readPdf;
 
 bool near(double a, double b) {
     return std::abs(a - b) < kTolerance;

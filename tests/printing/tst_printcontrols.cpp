@@ -3,6 +3,7 @@
 // back with pdftotext -bbox (millimetres) and compared with the elements each row printed with.
 // Also the catalogue and the steps that are refused before anything prints.
 
+#include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/report/Fonts.h"
@@ -28,53 +29,9 @@ constexpr double kTolerance = 0.1; // mm
 // Stacked texts are placed on the steps' pixel grid: within one pixel of a millimetre position.
 constexpr double kPixel = 1 / 3.779;
 
-struct PdfWord {
-    QString text;
-    QRectF mm;
-};
-
-struct PdfPage {
-    QList<PdfWord> words;
-
-    const PdfWord* word(const QString& text) const {
-        for (const PdfWord& w : words) {
-            if (w.text == text)
-                return &w;
-        }
-        return nullptr;
-    }
-    const PdfWord* startingWith(const QString& text) const {
-        for (const PdfWord& w : words) {
-            if (w.text.startsWith(text))
-                return &w;
-        }
-        return nullptr;
-    }
-};
-
-// Pages and words of a PDF as pdftotext sees them, in millimetres from the top left corner.
-QList<PdfPage> readPdf(const QString& file) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", file, "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << "pdftotext" << file << p.readAllStandardError();
-    QList<PdfPage> pages;
-    QXmlStreamReader xml(p.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("page")) {
-            pages.append(PdfPage{});
-        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
-            const double x0 = a.value("xMin").toDouble(), y0 = a.value("yMin").toDouble();
-            const double x1 = a.value("xMax").toDouble(), y1 = a.value("yMax").toDouble();
-            const QRectF mm(x0 * kMmPerPt, y0 * kMmPerPt, (x1 - x0) * kMmPerPt, (y1 - y0) * kMmPerPt);
-            pages.last().words.append(PdfWord{xml.readElementText(), mm});
-        }
-    }
-    return pages;
-}
+using testsupport::PdfPage;
+using testsupport::PdfWord;
+using testsupport::readPdf;
 
 bool near(double a, double b, double tolerance = kTolerance) {
     return std::abs(a - b) < tolerance;

@@ -2,6 +2,7 @@
 // and copies, the special templates, the saved key-in record, and the print command line.
 
 #include "../platform/print/CupsTestServer.h"
+#include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/print/PrintJob.h"
@@ -20,28 +21,18 @@ namespace {
 
 const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../platform/print/trays.ppd";
 
-// Text boxes of a PDF page in millimetres: word -> (x, y) of its top left corner.
+// Words of a PDF page: text -> top left corner in millimetres.
 QMultiMap<QString, QPointF> wordsInMm(const QString& pdf, int page = 1) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QMultiMap<QString, QPointF> words;
-    static const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        words.insert(m.captured(3),
-                     QPointF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72));
-    }
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(pdf);
+    if (page <= pages.size())
+        for (const testsupport::PdfWord& w : pages[page - 1].words)
+            words.insert(w.text, w.mm.topLeft());
     return words;
 }
 
 int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    static const QRegularExpression re("Pages:\\s+(\\d+)");
-    return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+    return int(testsupport::readPdf(pdf).size());
 }
 
 } // namespace

@@ -32,7 +32,8 @@ void TestPrintRunServer::twoStationsPrintTheirOwnRows() {
         stations << srv.newProgramDir(dbDir, /*qlns5Marker=*/true);
     srv.createDatabase(dbDir, "QLNS5.FDB", data::loadCredentials(stations[0]), /*demo=*/true);
 
-    const QList<QStringList> payees = {{"甲站受款人一", "甲站受款人二", "甲站受款人三"}, {"乙站受款人一", "乙站受款人二"}};
+    const QList<QStringList> payees = {{"甲站受款人一", "甲站受款人二", "甲站受款人三"},
+                                       {"乙站受款人一", "乙站受款人二"}};
     QList<QProcess*> runs;
     for (int i = 0; i < 2; ++i) {
         QFile rows(stations[i] + "/rows.txt");

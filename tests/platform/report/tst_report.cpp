@@ -2,6 +2,7 @@
 // (positions in millimetres, tolerance 0.1 mm), pages counted by the page-break rule, band hooks,
 // and pages rendered to images at preview scale.
 
+#include "PdfText.h"
 #include "TestSupport.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/ReportEngine.h"
@@ -20,23 +21,9 @@ namespace {
 constexpr double kMmPerPt = 25.4 / 72.0;
 constexpr double kTolerance = 0.1; // mm
 
-struct PdfWord {
-    QString text;
-    QRectF mm;
-};
-
-struct PdfPage {
-    QSizeF sizeMm;
-    QList<PdfWord> words;
-
-    const PdfWord* word(const QString& text) const {
-        for (const PdfWord& w : words) {
-            if (w.text == text)
-                return &w;
-        }
-        return nullptr;
-    }
-};
+using testsupport::PdfPage;
+using testsupport::PdfWord;
+using testsupport::readPdf;
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -44,28 +31,6 @@ QString run(const QString& program, const QStringList& args) {
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qWarning() << program << args << p.readAllStandardError();
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Pages and words of a PDF as pdftotext sees them, in millimetres from the top left corner.
-QList<PdfPage> readPdf(const QString& file) {
-    QList<PdfPage> pages;
-    QXmlStreamReader xml(run("pdftotext", {"-bbox", file, "-"}));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("page")) {
-            PdfPage page;
-            page.sizeMm = QSizeF(a.value("width").toDouble(), a.value("height").toDouble()) * kMmPerPt;
-            pages.append(page);
-        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
-            const double x0 = a.value("xMin").toDouble(), y0 = a.value("yMin").toDouble();
-            const double x1 = a.value("xMax").toDouble(), y1 = a.value("yMax").toDouble();
-            const QRectF mm(x0 * kMmPerPt, y0 * kMmPerPt, (x1 - x0) * kMmPerPt, (y1 - y0) * kMmPerPt);
-            pages.last().words.append(PdfWord{xml.readElementText(), mm});
-        }
-    }
-    return pages;
 }
 
 // The cheque-sized form: 203 x 89 mm custom paper.
