@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
+#include "printing/TemplateFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ class TestFrmDM : public QObject {
     QString one(const QString& sql) {
         return m_dm->SQLConnection1.execute(sql).rows.value(0).value(0).toString();
     }
-    void selectDemo();
+    void selectDemo() { testsupport::selectTemplate(*m_dm, "TWDEMO01"); }
 
 private slots:
     void initTestCase();
@@ -260,16 +261,6 @@ void TestFrmDM::savedRowCountMustBeAPositiveNumber() {
     m_dm->_SQLTXT = "unchanged";
     QVERIFY_THROWS_EXCEPTION(fb::DbError, m_dm->AcDSTRecShowTop10());
     QCOMPARE(m_dm->_SQLTXT, QString("unchanged"));
-}
-
-void TestFrmDM::selectDemo() {
-    m_dm->_FormUser = "PATTERN";
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO = "998";
-    m_dm->_FormShowAll = false;
-    m_dm->AcFormShow();
-    QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
-    m_dm->AcFormAttribSet();
 }
 
 void TestFrmDM::templateSelection() {

@@ -2,6 +2,7 @@
 // a PDF printer (the default) and a printer with trays, and against a made-up printer whose bins
 // carry large numbers.
 
+#include "TemplateFixture.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/print/CupsTestServer.h"
@@ -85,7 +86,7 @@ class TestFrmPrtSet1 : public QObject {
     // The demo cheque's PRINTER row set to these values, then the template selected again.
     void storeRow(const QString& assignments);
     QStringList demoRow(const QString& columns);
-    void selectDemo();
+    void selectDemo() { testsupport::selectTemplate(*m_dm, "TWDEMO01"); }
 
 private slots:
     void initTestCase();
@@ -121,16 +122,6 @@ void TestFrmPrtSet1::initTestCase() {
     m_dm = std::make_unique<TDM>();
     m_dm->setPrinterSource(&m_cups);
     QVERIFY2(m_dm->StartUp(), qPrintable(m_dm->startError()));
-}
-
-void TestFrmPrtSet1::selectDemo() {
-    m_dm->_FormUser = "PATTERN";
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO = "998";
-    m_dm->_FormShowAll = false;
-    m_dm->AcFormShow();
-    QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
-    m_dm->AcFormAttribSet();
 }
 
 void TestFrmPrtSet1::storeRow(const QString& assignments) {

@@ -6,165 +6,33 @@
 // The demo cheque is rendered to tests/printing/demo_cheque.png for people to look at; run with
 // QUILLON_UPDATE_REFERENCE=1 to write it again after the cheque changed.
 
-#include "PdfText.h"
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
+#include "TemplateFixture.h"
 #include "platform/report/ImageCache.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/shell/Paths.h"
-#include "printing/FrmPrt.h"
-#include "printing/PageAssembly.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QXmlStreamReader>
 #include <QtTest>
 
-#include <memory>
-
 using fb::Value;
+using namespace testsupport;
 
 namespace {
-
-constexpr double kMmPerPt = 25.4 / 72.0;
-constexpr double kTolerance = 0.1; // mm
-
-using testsupport::PdfPage;
-using testsupport::PdfWord;
-using testsupport::readPdf;
-
-bool near(double a, double b) {
-    return std::abs(a - b) < kTolerance;
-}
-
-QString at(const QRectF& r) {
-    return QString("(%1, %2, %3 x %4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
-}
-
-// A print item: position and size in mm, then any FORMITEM columns that differ from a plain
-// left/top aligned 14 pt data text.
-struct Item {
-    QString name;
-    QRectF box;
-    QHash<QString, Value> columns = {};
-};
-
-struct Template {
-    QString formNo;
-    int printType = 0;
-    int fieldNum = 1;
-    double width = 203;
-    double length = 89;
-    QString paper = QStringLiteral("自訂");
-    double pbTop = 0;
-    double pbLeft = 0;
-    Value hold = Value::null();
-    QString user = QStringLiteral("PATTERN");
-    QString picture = {};
-    QString picture2 = {};
-};
 
 const QString kReference = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/demo_cheque.png";
 
 } // namespace
 
-class TestPageAssembly : public QObject {
+class TestPageAssembly : public QObject, protected testsupport::TemplateFixture {
     Q_OBJECT
-    QString m_dir;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TFormPrt> m_prt;
     QList<PdfPage> m_ordinary; // the ordinary template's page, printed once
     int m_serial = 0;
 
     QString nextFormNo(const QString& prefix) { return prefix + QString::number(++m_serial); }
 
-    fb::Connection& db() { return m_dm->SQLConnection1; }
     report::Report& page() { return m_prt->QuickRep1; }
-
-    void insert(const QString& table, const QHash<QString, Value>& row) {
-        QStringList names, marks;
-        QList<Value> values;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            names << it.key();
-            marks << "?";
-            values << it.value();
-        }
-        db().execute("INSERT INTO " + table + " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")",
-                     values);
-    }
-
-    void addTemplate(const Template& t, const QList<Item>& items) {
-        insert("FORM", {{"COUNTRYSN", Value("TW")},
-                        {"CORPNO", Value("998")},
-                        {"FORMNO", Value(t.formNo)},
-                        {"FORMNAME", Value(t.formNo)},
-                        {"FORMUSER", Value(t.user)},
-                        {"FORMWIDTH", Value(t.width)},
-                        {"FORMLENGTH", Value(t.length)},
-                        {"PRTPAPER", Value(t.paper)},
-                        {"PRINTTYPE", Value(qint64(t.printType))},
-                        {"QRFIELD_NUM", Value(qint64(t.fieldNum))},
-                        {"FORMBASEPICTURE", Value(t.picture)},
-                        {"FORMBASEPICTURE2", Value(t.picture2)},
-                        {"PRINTNAME1", Value("")}});
-        db().execute("DELETE FROM PRINTER WHERE FORMNO = ?", {Value(t.formNo)});
-        insert("PRINTER", {{"COUNTRYSN", Value("TW")},
-                           {"CORPNO", Value("998")},
-                           {"FORMNO", Value(t.formNo)},
-                           {"FORMNAME", Value(t.formNo)},
-                           {"PRTNO", Value(qint64(0))},
-                           {"PNAME", Value("")},
-                           {"PDIRECT", Value(qint64(0))},
-                           {"TRAY", Value(qint64(0))},
-                           {"PNOTE", Value(QStringLiteral("自動選取"))},
-                           {"PBTOP", Value(t.pbTop)},
-                           {"PBLEFT", Value(t.pbLeft)},
-                           {"PHOLD", t.hold},
-                           {"FORMPAPER", Value(t.paper)}});
-        for (const Item& item : items) {
-            QHash<QString, Value> row = {{"COUNTRYSN", Value("TW")},
-                                         {"CORPNO", Value("998")},
-                                         {"FORMNO", Value(t.formNo)},
-                                         {"FORMUSER", Value(t.user)},
-                                         {"QRTYPE", Value(item.name.startsWith("QRLab") ? "0" : "1")},
-                                         {"QRNAME", Value(item.name)},
-                                         {"QRVALUE", Value(item.name)},
-                                         {"QRLEFT", Value(item.box.left())},
-                                         {"QRTOP", Value(item.box.top())},
-                                         {"QRWIDTH", Value(item.box.width())},
-                                         {"QRHEIGHT", Value(item.box.height())},
-                                         {"QRFONTNAME", Value(QStringLiteral("標楷體"))},
-                                         {"QRFONTSIZE", Value(qint64(14))},
-                                         {"QRFONTCOLOR", Value("0")},
-                                         {"QRFONTSTYLEBOLD", Value("F")},
-                                         {"QRCOLOR", Value("16777215")},
-                                         {"QRLALIGNMENT", Value("0")},
-                                         {"QRVALIGNMENT", Value("0")},
-                                         {"QRWRAPSTYLE", Value("1")},
-                                         {"QRFRAME", Value("F")},
-                                         {"QRAUTOSIZE", Value("F")},
-                                         {"QRSTRETCH", Value("F")},
-                                         {"EXTRANUMBER", Value(qint64(0))},
-                                         {"PRTNO", Value(qint64(0))}};
-            for (auto it = item.columns.begin(); it != item.columns.end(); ++it)
-                row.insert(it.key(), it.value());
-            insert("FORMITEM", row);
-        }
-    }
-
-    // Selects the template as the main window does and opens its items.
-    void select(const QString& formNo, const QString& user = QStringLiteral("PATTERN")) {
-        m_dm->_CountrySN = "TW";
-        m_dm->_CorpNO = "998";
-        m_dm->_FormUser = user;
-        m_dm->_PrtNo = 0;
-        m_dm->AcFormShow();
-        QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {formNo}));
-        m_dm->AcFormAttribSet();
-        m_dm->AcFormItemShow();
-    }
 
     void build(bool preview = false, bool formPicture = false) {
         m_prt->_Preview = preview;
@@ -174,22 +42,8 @@ class TestPageAssembly : public QObject {
 
     // Print rows: one list of column values A1, A2, … per row.
     void setPrintRows(const QList<QStringList>& rows) {
-        db().execute("DELETE FROM DS");
-        for (int r = 0; r < rows.size(); ++r) {
-            QHash<QString, Value> row{{"ITEM_NO", Value(qint64(r + 1))}};
-            for (int c = 0; c < rows[r].size(); ++c)
-                row.insert("A" + QString::number(c + 1), Value(rows[r][c]));
-            insert("DS", row);
-        }
+        setRows("DS", rows);
         m_dm->AcDSShow();
-    }
-
-    QList<PdfPage> print(const QString& name) {
-        const QString file = m_dir + "/" + name + ".pdf";
-        QString error;
-        if (!printing::writePagesPdf(*m_prt, file, &error))
-            qWarning() << error;
-        return readPdf(file);
     }
 
 private slots:
@@ -223,12 +77,9 @@ private slots:
 };
 
 void TestPageAssembly::initTestCase() {
-    const fb::ConnectOptions o = testsupport::newDatabase(true);
-    m_dir = QFileInfo(o.database).absolutePath();
-    QVERIFY(QDir::setCurrent(m_dir));
-    m_dm = std::make_unique<TDM>();
-    QVERIFY2(m_dm->StartUp(), qPrintable(m_dm->startError()));
-    m_prt = std::make_unique<TFormPrt>(*m_dm);
+    startUp();
+    if (QTest::currentTestFailed())
+        return;
 
     // Pictures for the picture items: the demo picture under other letter cases, and a file
     // that is no picture.
@@ -339,7 +190,7 @@ void TestPageAssembly::ordinaryTemplate_data() {
         for (int c = 1; c <= 30; ++c)
             row << QString("值%1號").arg(c);
         setPrintRows({row});
-        m_ordinary = print("ordinary");
+        m_ordinary = printPdf("ordinary");
     }
 }
 
@@ -625,7 +476,7 @@ void TestPageAssembly::pageBreaks() {
     for (int r = 1; r <= rows; ++r)
         data << QStringList{QString("第%1份").arg(r)};
     setPrintRows(data);
-    const QList<PdfPage> pages = print(QString("breaks-%1").arg(formNo));
+    const QList<PdfPage> pages = printPdf(QString("breaks-%1").arg(formNo));
     QCOMPARE(pages.size(), formsPerPage.size());
     int row = 1;
     for (int p = 0; p < pages.size(); ++p) {
@@ -701,7 +552,7 @@ void TestPageAssembly::multiColumn() {
         QCOMPARE(row, packed[r]);
     }
 
-    const QList<PdfPage> pages = print("multi-column");
+    const QList<PdfPage> pages = printPdf("multi-column");
     QCOMPARE(pages.size(), 3);
     for (int p = 0; p < 3; ++p) {
         for (int f = 0; f < 3; ++f) {
@@ -791,7 +642,7 @@ void TestPageAssembly::lineBreaking() {
     build();
     const QString value = QStringLiteral("台灣範例實業股份有限公司附設托兒所");
     setPrintRows({{value}});
-    const QList<PdfPage> pages = print("wrap-" + formNo);
+    const QList<PdfPage> pages = printPdf("wrap-" + formNo);
     QCOMPARE(pages.size(), 1);
     const QList<PdfWord>& words = pages[0].words;
     QString joined;
@@ -913,7 +764,7 @@ void TestPageAssembly::printControlsHook() {
         seen << m_dm->CDSDS->asInt("ITEM_NO");
         event.element("QRDBText001")->left = event.row == 1 ? 60 : 20;
     };
-    const QList<PdfPage> pages = print("hook");
+    const QList<PdfPage> pages = printPdf("hook");
     m_prt->printControls = nullptr;
     QCOMPARE(seen, (QList<qint64>{1, 2, 3}));
     QCOMPARE(pages.size(), 3);
@@ -962,7 +813,7 @@ void TestPageAssembly::demoCheque() {
     m_prt->AcDataProc();
     QCOMPARE(m_dm->CDSDS->recordCount(), 1);
 
-    const QList<PdfPage> pages = print("demo-cheque");
+    const QList<PdfPage> pages = printPdf("demo-cheque");
     QCOMPARE(pages.size(), 1);
     const PdfWord* payee = pages[0].word(QStringLiteral("台灣範例實業股份有限公司"));
     QVERIFY(payee);

@@ -3,51 +3,20 @@
 // back with pdftotext -bbox (millimetres) and compared with the elements each row printed with.
 // Also the catalogue and the steps that are refused before anything prints.
 
-#include "PdfText.h"
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
+#include "TemplateFixture.h"
 #include "platform/report/Fonts.h"
-#include "printing/FrmPrt.h"
-#include "printing/PageAssembly.h"
 #include "printing/PrintControls.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QXmlStreamReader>
 #include <QtTest>
-
-#include <memory>
 
 using fb::Value;
 using report::Element;
+using namespace testsupport;
 
 namespace {
 
-constexpr double kMmPerPt = 25.4 / 72.0;
-constexpr double kTolerance = 0.1; // mm
 // Stacked texts are placed on the steps' pixel grid: within one pixel of a millimetre position.
 constexpr double kPixel = 1 / 3.779;
-
-using testsupport::PdfPage;
-using testsupport::PdfWord;
-using testsupport::readPdf;
-
-bool near(double a, double b, double tolerance = kTolerance) {
-    return std::abs(a - b) < tolerance;
-}
-
-QString at(const QRectF& r) {
-    return QString("(%1, %2, %3 x %4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
-}
-
-// A print item: name, box in mm, and the FORMITEM columns that differ from a plain left/top
-// aligned 14 pt data text.
-struct Item {
-    QString name;
-    QRectF box;
-    QHash<QString, Value> columns = {};
-};
 
 struct Step {
     QString item;
@@ -73,87 +42,22 @@ const QString kAddress = QStringLiteral("台北市中正區重慶南路一段一
 
 } // namespace
 
-class TestPrintControls : public QObject {
+class TestPrintControls : public QObject, protected testsupport::TemplateFixture {
     Q_OBJECT
-    QString m_dir;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TFormPrt> m_prt;
     // The main template printed once: its pages and the elements each row printed with.
     QList<PdfPage> m_pages;
     QList<QList<Element>> m_printed;
     QList<QStringList> m_printRows; // DS A1 … A3 after printing
     int m_serial = 0;
 
-    fb::Connection& db() { return m_dm->SQLConnection1; }
-
-    void insert(const QString& table, const QHash<QString, Value>& row) {
-        QStringList names, marks;
-        QList<Value> values;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            names << it.key();
-            marks << "?";
-            values << it.value();
-        }
-        db().execute("INSERT INTO " + table + " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")",
-                     values);
-    }
-
+    // A template whose data items print their working values as they are, with these print-control
+    // steps.
     void addTemplate(const QString& formNo, const QList<Item>& items, const QList<Step>& steps) {
-        insert("FORM", {{"COUNTRYSN", Value("TW")},
-                        {"CORPNO", Value("997")},
-                        {"FORMNO", Value(formNo)},
-                        {"FORMNAME", Value(formNo)},
-                        {"FORMUSER", Value("PATTERN")},
-                        {"FORMWIDTH", Value(203.0)},
-                        {"FORMLENGTH", Value(89.0)},
-                        {"PRTPAPER", Value(QStringLiteral("自訂"))},
-                        {"PRINTTYPE", num(0)},
-                        {"QRFIELD_NUM", num(1)},
-                        {"PRINTNAME1", Value("")}});
-        insert("PRINTER", {{"COUNTRYSN", Value("TW")},
-                           {"CORPNO", Value("997")},
-                           {"FORMNO", Value(formNo)},
-                           {"FORMNAME", Value(formNo)},
-                           {"PRTNO", num(0)},
-                           {"PNAME", Value("")},
-                           {"PDIRECT", num(0)},
-                           {"TRAY", num(0)},
-                           {"PNOTE", Value(QStringLiteral("自動選取"))},
-                           {"PBTOP", Value(0.0)},
-                           {"PBLEFT", Value(0.0)},
-                           {"FORMPAPER", Value(QStringLiteral("自訂"))}});
+        TemplateFixture::addTemplate(Template{formNo}, items);
         for (const Item& item : items) {
-            QHash<QString, Value> row = {{"COUNTRYSN", Value("TW")},
-                                         {"CORPNO", Value("997")},
-                                         {"FORMNO", Value(formNo)},
-                                         {"FORMUSER", Value("PATTERN")},
-                                         {"QRTYPE", Value(item.name.startsWith("QRLab") ? "0" : "1")},
-                                         {"QRNAME", Value(item.name)},
-                                         {"QRVALUE", Value(item.name)},
-                                         {"QRLEFT", Value(item.box.left())},
-                                         {"QRTOP", Value(item.box.top())},
-                                         {"QRWIDTH", Value(item.box.width())},
-                                         {"QRHEIGHT", Value(item.box.height())},
-                                         {"QRFONTNAME", Value(QStringLiteral("標楷體"))},
-                                         {"QRFONTSIZE", num(14)},
-                                         {"QRFONTCOLOR", Value("0")},
-                                         {"QRFONTSTYLEBOLD", Value("F")},
-                                         {"QRCOLOR", Value("16777215")},
-                                         {"QRLALIGNMENT", Value("0")},
-                                         {"QRVALIGNMENT", Value("0")},
-                                         {"QRWRAPSTYLE", Value("1")},
-                                         {"QRFRAME", Value("F")},
-                                         {"QRAUTOSIZE", Value("F")},
-                                         {"QRSTRETCH", Value("F")},
-                                         {"EXTRANUMBER", num(0)},
-                                         {"PRTNO", num(0)}};
-            for (auto it = item.columns.begin(); it != item.columns.end(); ++it)
-                row.insert(it.key(), it.value());
-            insert("FORMITEM", row);
-            // Every data item prints its working value as it is.
             if (item.columns.contains("DSTSORT"))
                 insert("DATAPROC", {{"COUNTRYSN", Value("TW")},
-                                    {"CORPNO", Value("997")},
+                                    {"CORPNO", Value(m_corpNo)},
                                     {"FORMNO", Value(formNo)},
                                     {"DCFIELDNAME", Value(item.name)},
                                     {"DPSORT", num(1)},
@@ -161,7 +65,7 @@ class TestPrintControls : public QObject {
         }
         for (int i = 0; i < steps.size(); ++i)
             insert("PRTPROC", {{"COUNTRYSN", Value("TW")},
-                               {"CORPNO", Value("997")},
+                               {"CORPNO", Value(m_corpNo)},
                                {"FORMNO", Value(formNo)},
                                {"PCFIELDNAME", Value(steps[i].item)},
                                {"PPSORT", num(i + 1)},
@@ -173,24 +77,12 @@ class TestPrintControls : public QObject {
     // Selects the template as the main window does, builds its page and processes the working
     // rows (one list of A1, A2, … per row) into print rows.
     void prepare(const QString& formNo, const QList<QStringList>& work) {
-        m_dm->_CountrySN = "TW";
-        m_dm->_CorpNO = "997";
-        m_dm->_FormUser = "PATTERN";
-        m_dm->_PrtNo = 0;
-        m_dm->AcFormShow();
-        QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {formNo}));
-        m_dm->AcFormAttribSet();
-        m_dm->AcFormItemShow();
+        if (!select(formNo))
+            return;
         m_prt->_Preview = true;
         m_prt->_PreviewFormImg = false;
         db().execute("DELETE FROM DS");
-        db().execute("DELETE FROM DST");
-        for (int r = 0; r < work.size(); ++r) {
-            QHash<QString, Value> row{{"ITEM_NO", num(r + 1)}};
-            for (int c = 0; c < work[r].size(); ++c)
-                row.insert("A" + QString::number(c + 1), Value(work[r][c]));
-            insert("DST", row);
-        }
+        setRows("DST", work);
         m_dm->AcDSTShow();
         m_prt->AcInsDSItenNo();
         m_prt->AcDataProc();
@@ -204,19 +96,15 @@ class TestPrintControls : public QObject {
             controls(event);
             printed << event.elements;
         };
-        const QString file = m_dir + "/" + name + ".pdf";
-        QString error;
-        bool written = false;
+        QList<PdfPage> pages;
         try {
-            written = printing::writePagesPdf(*m_prt, file, &error);
+            pages = printPdf(name);
         } catch (...) {
             m_prt->printControls = controls;
             throw;
         }
         m_prt->printControls = controls;
-        if (!written)
-            qWarning() << error;
-        return readPdf(file);
+        return pages;
     }
 
     // The element as row `row` printed it; a missing one fails the test.
@@ -248,6 +136,9 @@ class TestPrintControls : public QObject {
         return size * word.mm.height() / reference.mm.height();
     }
 
+public:
+    TestPrintControls() : TemplateFixture(QStringLiteral("997")) {}
+
 private slots:
     void initTestCase();
     void catalogue();
@@ -261,12 +152,9 @@ private slots:
 };
 
 void TestPrintControls::initTestCase() {
-    const fb::ConnectOptions o = testsupport::newDatabase(true);
-    m_dir = QFileInfo(o.database).absolutePath();
-    QVERIFY(QDir::setCurrent(m_dir));
-    m_dm = std::make_unique<TDM>();
-    QVERIFY2(m_dm->StartUp(), qPrintable(m_dm->startError()));
-    m_prt = std::make_unique<TFormPrt>(*m_dm);
+    startUp();
+    if (QTest::currentTestFailed())
+        return;
 
     const auto group = [](const QString& head, int sort, int lines = 0) {
         QHash<QString, Value> c{{"GROUPFIELD", Value(head)}, {"QRGROUPSORT", num(sort)}};

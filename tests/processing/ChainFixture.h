@@ -8,7 +8,44 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtTest>
 #include <memory>
+
+using Rows = QList<QStringList>;
+
+// A table of single steps on item QRDBText001: the operation, its parameters, the item's boxes,
+// the working values (column 1) and the print rows expected (from column 1).
+struct StepCase {
+    QString ac;
+    QString p1;
+    QString p2;
+    int boxes = 0;
+    QStringList values;
+    Rows expected;
+
+    static void addColumns() {
+        QTest::addColumn<QString>("ac");
+        QTest::addColumn<QString>("p1");
+        QTest::addColumn<QString>("p2");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<Rows>("expected");
+    }
+    static void addRow(const char* name, const QString& ac, const QString& p1, const QString& p2, int boxes,
+                       const QStringList& values, const Rows& expected) {
+        QTest::newRow(name) << ac << p1 << p2 << boxes << values << expected;
+    }
+    // The row the test function runs with.
+    static StepCase fetch() {
+        QFETCH(QString, ac);
+        QFETCH(QString, p1);
+        QFETCH(QString, p2);
+        QFETCH(int, boxes);
+        QFETCH(QStringList, values);
+        QFETCH(Rows, expected);
+        return {ac, p1, p2, boxes, values, expected};
+    }
+};
 
 class ChainFixture {
 public:
@@ -76,6 +113,18 @@ public:
         dm->AcFormItemShow();
         prt->AcInsDSItenNo();
         prt->AcDataProc();
+    }
+
+    // Runs one step on item QRDBText001 (working column 1, print columns from 1) over the values;
+    // returns print columns 1 … printColumns.
+    Rows runOne(const QString& ac, const QString& p1, const QString& p2, int boxes, const QStringList& values,
+                int printColumns) {
+        reset();
+        addItem("QRDBText001", fb::Value(1), fb::Value(1), boxes);
+        addStep("QRDBText001", 1, ac, p1, p2);
+        setWork(1, values);
+        run();
+        return printed(1, printColumns);
     }
 
     // Columns first..last of every row of `table`, in ITEM_NO order.

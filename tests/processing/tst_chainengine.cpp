@@ -7,7 +7,6 @@
 #include <QtTest>
 
 using fb::Value;
-using Rows = QList<QStringList>;
 
 class TestChainEngine : public QObject {
     Q_OBJECT
@@ -16,12 +15,7 @@ class TestChainEngine : public QObject {
     // Runs one step on item QRDBText001 (working column 1, print columns from 1) over the values.
     Rows runOne(const QString& ac, const QString& p1, const QString& p2, int boxes,
                 const QStringList& values) {
-        f.reset();
-        f.addItem("QRDBText001", Value(1), Value(1), boxes);
-        f.addStep("QRDBText001", 1, ac, p1, p2);
-        f.setWork(1, values);
-        f.run();
-        return f.printed(1, std::max(1, boxes));
+        return f.runOne(ac, p1, p2, boxes, values, std::max(1, boxes));
     }
     QString runError(const QString& ac, const QString& p1, const QString& p2, int boxes,
                      const QStringList& values) {
@@ -55,16 +49,8 @@ private slots:
 };
 
 void TestChainEngine::operations_data() {
-    QTest::addColumn<QString>("ac");
-    QTest::addColumn<QString>("p1");
-    QTest::addColumn<QString>("p2");
-    QTest::addColumn<int>("boxes");
-    QTest::addColumn<QStringList>("values");
-    QTest::addColumn<Rows>("expected");
-    auto row = [](const char* name, const QString& ac, const QString& p1, const QString& p2, int boxes,
-                  const QStringList& values, const Rows& expected) {
-        QTest::newRow(name) << ac << p1 << p2 << boxes << values << expected;
-    };
+    StepCase::addColumns();
+    const auto row = &StepCase::addRow;
     // Plain copy and its other names.
     row("copy", "AcS0002", "NT$", "元", 0, {"100", "<null>", ""}, {{"NT$100元"}, {""}, {"NT$元"}});
     row("copy as date", "AcD0004", "", "", 0, {"2024/05/01"}, {{"2024/05/01"}});
@@ -119,13 +105,8 @@ void TestChainEngine::operations_data() {
 }
 
 void TestChainEngine::operations() {
-    QFETCH(QString, ac);
-    QFETCH(QString, p1);
-    QFETCH(QString, p2);
-    QFETCH(int, boxes);
-    QFETCH(QStringList, values);
-    QFETCH(Rows, expected);
-    QCOMPARE(runOne(ac, p1, p2, boxes, values), expected);
+    const StepCase c = StepCase::fetch();
+    QCOMPARE(runOne(c.ac, c.p1, c.p2, c.boxes, c.values), c.expected);
 }
 
 void TestChainEngine::pureHelpers_data() {

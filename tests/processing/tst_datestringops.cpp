@@ -3,33 +3,17 @@
 // own value; key-in dates into working dates; and the demo cheque's Minguo date.
 
 #include "ChainFixture.h"
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
-#include "printing/FrmPrt.h"
 #include "processing/DateStringOps.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtTest>
-#include <memory>
+#include <functional>
 
 using fb::Value;
-using Rows = QList<QStringList>;
 
 class TestDateStringOps : public QObject {
     Q_OBJECT
     ChainFixture f;
 
-    // One step on item QRDBText001 (working column 1, print columns from 1) over the values.
-    Rows runOne(const QString& ac, const QString& p1, const QString& p2, int boxes, const QStringList& values,
-                int printColumns) {
-        f.reset();
-        f.addItem("QRDBText001", Value(1), Value(1), boxes);
-        f.addStep("QRDBText001", 1, ac, p1, p2);
-        f.setWork(1, values);
-        f.run();
-        return f.printed(1, printColumns);
-    }
     QString errorOf(const std::function<void()>& run) {
         try {
             run();
@@ -72,16 +56,8 @@ void TestDateStringOps::initTestCase() {
 }
 
 void TestDateStringOps::operations_data() {
-    QTest::addColumn<QString>("ac");
-    QTest::addColumn<QString>("p1");
-    QTest::addColumn<QString>("p2");
-    QTest::addColumn<int>("boxes");
-    QTest::addColumn<QStringList>("values");
-    QTest::addColumn<Rows>("expected");
-    auto row = [](const char* name, const QString& ac, const QString& p1, const QString& p2, int boxes,
-                  const QStringList& values, const Rows& expected) {
-        QTest::newRow(name) << ac << p1 << p2 << boxes << values << expected;
-    };
+    StepCase::addColumns();
+    const auto row = &StepCase::addRow;
     // A date in one column.
     row("Minguo 年 月", "AcDateSymbol", "年", "月", 0, {"2015/8/31"}, {{"104年8月31日"}});
     row("Minguo, empty parameters", "AcDateSymbol", "", "", 0, {"2015/8/31"}, {{"104-8-31"}});
@@ -147,13 +123,8 @@ void TestDateStringOps::operations_data() {
 }
 
 void TestDateStringOps::operations() {
-    QFETCH(QString, ac);
-    QFETCH(QString, p1);
-    QFETCH(QString, p2);
-    QFETCH(int, boxes);
-    QFETCH(QStringList, values);
-    QFETCH(Rows, expected);
-    QCOMPARE(runOne(ac, p1, p2, boxes, values, int(expected.first().size())), expected);
+    const StepCase c = StepCase::fetch();
+    QCOMPARE(f.runOne(c.ac, c.p1, c.p2, c.boxes, c.values, int(c.expected.first().size())), c.expected);
 }
 
 void TestDateStringOps::refusals_data() {
@@ -194,7 +165,7 @@ void TestDateStringOps::refusals() {
     QFETCH(int, boxes);
     QFETCH(QString, value);
     QFETCH(QStringList, messageParts);
-    const QString msg = errorOf([&] { runOne(ac, p1, p2, boxes, {"2024/1/1", value}, 1); });
+    const QString msg = errorOf([&] { f.runOne(ac, p1, p2, boxes, {"2024/1/1", value}, 1); });
     QVERIFY2(!msg.isEmpty(), "the step was accepted");
     for (const QString& part : messageParts)
         QVERIFY2(msg.contains(part), qPrintable(msg));
@@ -204,7 +175,7 @@ void TestDateStringOps::refusals() {
 
 void TestDateStringOps::customerNamesOnOneLineOrTwo() {
     // A customer's own split wins over the length rule; other names go by length (P1 6, P2 10).
-    QCOMPARE(runOne("AcSFontNumPrtType", "6", "10", 0, {"甲公司", "乙公司", "丙", "丁"}, 3),
+    QCOMPARE(f.runOne("AcSFontNumPrtType", "6", "10", 0, {"甲公司", "乙公司", "丙", "丁"}, 3),
              (Rows{{"", "", "甲股份有限公司甲"},
                    {"", "乙公司全名", "台北分公司"},
                    {"丙商行", "", ""},
@@ -251,7 +222,7 @@ void TestDateStringOps::markByLastCharacter() {
 }
 
 void TestDateStringOps::markWithoutImportingItemStops() {
-    const QString msg = errorOf([&] { runOne("AcSelectOnlyByLastValue", "甲乙", "", 0, {"王甲"}, 1); });
+    const QString msg = errorOf([&] { f.runOne("AcSelectOnlyByLastValue", "甲乙", "", 0, {"王甲"}, 1); });
     QVERIFY2(msg.contains("QRDBText001"), qPrintable(msg));
 }
 
