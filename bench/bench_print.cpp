@@ -58,12 +58,13 @@ int main(int argc, char** argv) {
                         .arg(1 + i % 28, 2, 10, QChar('0'))
                         .toUtf8());
         f.close();
-        const auto [secs, mb] = timed(kExe, {"print", "--template", "TW/998/TWDEMO01", "--rows", dir + "/rows.txt",
-                                             "--pdf", dir + "/out.pdf", "--dir", dir});
+        const auto [secs, mb] = timed(kExe, {"print", "--template", "TW/998/TWDEMO01", "--rows",
+                                             dir + "/rows.txt", "--pdf", dir + "/out.pdf", "--dir", dir});
         const auto [floorSecs, floorMb] = timed(floorBench, {"floor", QString::number(rows)});
-        std::printf("%6d forms: quillon print %.2f s (%.0f forms/s, peak %.0f MB); floor %.2f s (peak %.0f MB); "
-                    "ratio %.1f\n",
-                    rows, secs, rows / secs, mb, floorSecs, floorMb, secs / floorSecs);
+        std::printf(
+            "%6d forms: quillon print %.2f s (%.0f forms/s, peak %.0f MB); floor %.2f s (peak %.0f MB); "
+            "ratio %.1f\n",
+            rows, secs, rows / secs, mb, floorSecs, floorMb, secs / floorSecs);
         if (rows == 1000)
             t1 = secs;
         else

@@ -37,7 +37,8 @@ struct TestServer {
     }
 
     // Creates `name` in `dir` through the server and applies the program's scripts (and the demo).
-    void createDatabase(const QString& dir, const QString& name, const data::Credentials& who, bool demo) const {
+    void createDatabase(const QString& dir, const QString& name, const data::Credentials& who,
+                        bool demo) const {
         fb::ConnectOptions o;
         o.database = address + ":" + dir + "/" + name;
         o.user = who.user;

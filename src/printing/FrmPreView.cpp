@@ -331,4 +331,3 @@ void connectPreview(TFormPreView& view, TFormPrt& prt) {
         prt._Preview = true;
     };
 }
-

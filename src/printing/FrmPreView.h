@@ -129,4 +129,3 @@ class TFormPrt;
 // Joins the print host and the preview window: a preview run shows its pages here, and the
 // window's print request prints the previewed rows once (without processing them again).
 void connectPreview(TFormPreView& view, TFormPrt& prt);
-

@@ -45,7 +45,6 @@ private:
     QByteArray m_old;
 };
 
-
 QString scalar(Connection& c, const QString& sql) {
     return c.execute(sql).rows.at(0).at(0).toString();
 }
