@@ -6,12 +6,16 @@
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/print/PrintJob.h"
+#include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
 #include "printing/PrintRun.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -85,6 +89,7 @@ private slots:
     void paperAndOrientation();
     void pdfOfTheDemoCheque();
     void previewThenPrintPrintsTheRowsOnce();
+    void previewWindowSavesThePreviewedRows();
     void jobWithTrayAndCopies_data();
     void jobWithTrayAndCopies();
     void printerNotInstalledUsesDefault();
@@ -202,6 +207,46 @@ void TestPrintRun::previewThenPrintPrintsTheRowsOnce() {
     m_prt->pdfOutput = testsupport::scratchDir() + "/fresh.pdf";
     m_prt->AcGoPrinting();
     QVERIFY(wordsInMm(m_prt->pdfOutput).contains("改過的受款人"));
+}
+
+// The preview window of a run: its PDF button writes the previewed rows once, without running the
+// chains again, and the window then stays open for another print.
+class SilentPreview : public TFormPreView {
+public:
+    using TFormPreView::TFormPreView;
+    QString pdf;
+    QStringList messages;
+
+protected:
+    void message(const QString& text) override { messages << text; }
+    QString askPdfFile(const QString&) override { return pdf; }
+};
+
+void TestPrintRun::previewWindowSavesThePreviewedRows() {
+    selectTemplate("TWDEMO01");
+    keyIn({{"視窗預覽受款人", "700", "2024/05/01", ""}, {"第二張", "800", "2024/05/02", ""}});
+    resetRun();
+    SilentPreview view(*m_dm);
+    view.pdf = testsupport::scratchDir() + "/from-window.pdf";
+    connectPreview(view, *m_prt);
+    m_prt->_Preview = true;
+    bool clicked = false;
+    QTimer::singleShot(0, &view, [&] {
+        clicked = true;
+        QCOMPARE(view.findChild<QLabel*>("LabPVNum")->text(), QString("2"));
+        // The working rows change meanwhile: the window prints what it shows.
+        keyIn({{"不該出現", "1", "2024/05/01", ""}});
+        view.findChild<QPushButton*>("BitBtnPDF")->click();
+        view.reject();
+    });
+    m_prt->AcGoPrinting(); // opens the window until the timer closes it
+    QVERIFY(clicked);
+    QVERIFY2(view.messages.size() == 1 && view.messages[0].contains("from-window.pdf"),
+             qPrintable(view.messages.join('\n')));
+    QCOMPARE(pdfPages(view.pdf), 2);
+    QVERIFY(wordsInMm(view.pdf, 1).contains("視窗預覽受款人"));
+    QVERIFY(m_prt->_Preview); // ready for the next preview
+    QVERIFY(m_prt->pdfOutput.isEmpty());
 }
 
 void TestPrintRun::jobWithTrayAndCopies_data() {
