@@ -11,4 +11,8 @@ if [ ! -e "$DIR/QLNS5.FDB" ] && [ ! -e "$DIR/QLNS3.FDB" ] && [ ! -e "$DIR/online
   "$ROOT/build/quillon" init-db --demo --dir "$DIR"
 fi
 cd "$DIR"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found (DISPLAY / WAYLAND_DISPLAY unset): the window needs one." >&2
+  echo "For a window without a screen use QT_QPA_PLATFORM=offscreen; to print use: build/quillon print --help" >&2
+fi
 exec "$ROOT/build/quillon" --dir "$DIR"
