@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 
+#include <map>
 #include <memory>
 
 namespace processing {
@@ -287,6 +288,42 @@ void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& rows) {
     writeColumn(m_dm.SQLConnection1, "DS", column, rows);
 }
 
+void ChainEngine::writePrintColumns(const QMap<int, QList<WorkValue>>& columns) {
+    // A print row is 171 text columns wide and every update rewrites all of it: one update per
+    // row with all of its new values, whatever number of columns they fill.
+    QMap<qint64, QMap<int, Value>> rows;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        requireColumn(it.key(), "列印欄");
+        for (const WorkValue& w : it.value())
+            rows[w.itemNo][it.key()] = w.value;
+    }
+    if (rows.isEmpty())
+        return;
+    fb::Connection& conn = m_dm.SQLConnection1;
+    std::map<QString, std::unique_ptr<fb::Statement>> prepared;
+    conn.begin();
+    try {
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+            QStringList sets;
+            QList<Value> params;
+            for (auto col = row.value().cbegin(); col != row.value().cend(); ++col) {
+                sets << columnName(col.key()) + " = ?";
+                params << col.value();
+            }
+            params << Value(row.key());
+            const QString sql = "UPDATE DS SET " + sets.join(", ") + " WHERE ITEM_NO = ?";
+            auto st = prepared.find(sql);
+            if (st == prepared.end())
+                st = prepared.emplace(sql, conn.prepare(sql)).first;
+            st->second->execute(params);
+        }
+        conn.commit();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+}
+
 void ChainEngine::splitIntoBoxes(int n) {
     _QRGN = n;
     for (int i = 1; i <= n; ++i) {
@@ -299,18 +336,33 @@ void ChainEngine::splitIntoBoxes(int n) {
 }
 
 void ChainEngine::padWorkColumn(bool refuseOverflow) {
+    padWorkColumn(refuseOverflow, {});
+}
+
+void ChainEngine::padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pending) {
     const int n = groupNumber();
     _PadLength = n;
     _PadString = _P1 == "-" ? "-" : " ";
+    QHash<qint64, Value> overlay;
+    for (const WorkValue& w : pending)
+        overlay.insert(w.itemNo, w.value);
     QList<WorkValue> changed;
     for (WorkValue w : readWorkColumn()) {
-        if (isEmptyValue(w.value))
+        const bool pendingRow = overlay.contains(w.itemNo);
+        if (pendingRow)
+            w.value = overlay.value(w.itemNo);
+        if (isEmptyValue(w.value)) {
+            if (pendingRow)
+                changed << w;
             continue; // an empty value stays empty
+        }
         const QString v = w.text();
         const int len = charLength(v);
         if (len >= n) {
             if (refuseOverflow && len > n)
                 fail(QString("「%1」有 %2 個字，放不進 %3 格").arg(v).arg(len).arg(n));
+            if (pendingRow)
+                changed << w;
             continue; // already fills its boxes
         }
         QString padded = _P1 + v + _P2;

@@ -9,6 +9,7 @@
 #include "data/FrmDM_.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -87,6 +88,9 @@ public:
     void writeWorkColumn(int column, const QList<WorkValue>& rows);
     // Writes values into print column `column` of the print rows with the same ITEM_NO.
     void writePrintColumn(int column, const QList<WorkValue>& rows);
+    // Writes several print columns (column -> values by ITEM_NO), each print row once, in one
+    // transaction.
+    void writePrintColumns(const QMap<int, QList<WorkValue>>& columns);
     // Runs a statement on the print rows / working rows through the data module.
     void executeOnDS(const QString& sql);
     void executeOnDST(const QString& sql);
@@ -99,6 +103,9 @@ public:
     // blank) on the left. With `refuseOverflow`, a value that does not fit its boxes stops the
     // chain instead of being cut.
     void padWorkColumn(bool refuseOverflow);
+    // The same over the values `pending` is about to store (by ITEM_NO), written together with
+    // the padding in one pass.
+    void padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pending);
 
     static int charLength(const QString& s);
     static QString columnName(int n) { return "A" + QString::number(n); }

@@ -66,10 +66,7 @@ class ColumnWrites {
 public:
     void set(int column, qint64 itemNo, const Value& v) { m_cols[column] << WorkValue{itemNo, v}; }
     void clear(int column, qint64 itemNo) { set(column, itemNo, Value::null()); }
-    void toPrintRows(ChainEngine& e) const {
-        for (auto it = m_cols.cbegin(); it != m_cols.cend(); ++it)
-            e.writePrintColumn(it.key(), it.value());
-    }
+    void toPrintRows(ChainEngine& e) const { e.writePrintColumns(m_cols); }
     void toWorkingRows(ChainEngine& e) const {
         for (auto it = m_cols.cbegin(); it != m_cols.cend(); ++it)
             writeWorkingColumn(e, it.key(), it.value());

@@ -205,8 +205,7 @@ void digitWorker(ChainEngine& e) {
         w.value = Value(t);
         changed << w;
     }
-    e.writeWorkColumn(changed);
-    e.padWorkColumn(true);
+    e.padWorkColumn(true, changed);
     e.splitIntoBoxes(e.groupNumber());
 }
 
@@ -250,8 +249,7 @@ void digitsIntoBoxes(ChainEngine& e) {
         w.value = Value(v);
         changed << w;
     }
-    e.writeWorkColumn(changed);
-    e.padWorkColumn(true);
+    e.padWorkColumn(true, changed);
     e.splitIntoBoxes(e.groupNumber());
 }
 
