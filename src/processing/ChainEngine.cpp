@@ -326,13 +326,19 @@ void ChainEngine::writePrintColumns(const QMap<int, QList<WorkValue>>& columns) 
 
 void ChainEngine::splitIntoBoxes(int n) {
     _QRGN = n;
+    if (n <= 0)
+        return;
+    // Box i takes character i: one assignment per box, all in one statement, so that every
+    // print row (171 text columns wide) is rewritten once rather than once per box.
+    QStringList boxes;
     for (int i = 1; i <= n; ++i) {
         requireColumn(_QRDS, "列印欄");
         _FND = "T1.A" + QString::number(_QRDS);
-        executeOnDS("UPDATE DS T1 SET " + _FND + " =(SELECT SUBSTRING(" + _FNS + " FROM " +
-                    QString::number(i) + " FOR 1) FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+        boxes << _FND + " =(SELECT SUBSTRING(" + _FNS + " FROM " + QString::number(i) +
+                     " FOR 1) FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ";
         ++_QRDS;
     }
+    executeOnDS("UPDATE DS T1 SET " + boxes.join(", "));
 }
 
 void ChainEngine::padWorkColumn(bool refuseOverflow) {
