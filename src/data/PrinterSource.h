@@ -2,6 +2,8 @@
 // What template selection needs to know about the installed printers: their names and, per
 // printer, its paper bins as (name, number) pairs. The print layer supplies the real one.
 
+#include "platform/print/Printers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ struct PaperBin {
 };
 
 // The bin the printer chooses itself.
-inline const QString kAutoBinName = QStringLiteral("自動選取");
+using print::kAutoBinName;
 
 class PrinterSource {
 public:

@@ -107,7 +107,7 @@ void processRows(TFormPrt& prt) {
         prt.AcDataProc();
         if (special) {
             prt.AcInsDSItenNo();
-            dm.AcDSTShow();
+            // The working rows are open on the first row since the chains ran.
             for (int c = 1; c <= 20; ++c)
                 if (!dm.CDSDST->trimmed("A" + QString::number(c)).isEmpty())
                     prt._DSTFieldNum = c;

@@ -1,5 +1,7 @@
 #include "FbConnection.h"
 
+#include "platform/text/Text.h"
+
 #include <ibase.h>
 
 #include <QDir>
@@ -28,12 +30,6 @@ const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
     if (!context.isEmpty())
         text = context + "\n" + text;
     throw DbError(text, long(status[1]), int(isc_sqlcode(status)));
-}
-
-QByteArray quoteLiteral(const QString& s) {
-    QString q = s;
-    q.replace('\'', "''");
-    return ("'" + q + "'").toUtf8();
 }
 
 void addDpbString(std::vector<char>& dpb, char tag, const QByteArray& value) {
@@ -697,11 +693,11 @@ void Connection::create(const ConnectOptions& options) {
     if (!remote && QFileInfo::exists(options.database))
         throw DbError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(options.database));
     m_options = options;
-    QByteArray sql = "CREATE DATABASE " + quoteLiteral(options.database);
+    QByteArray sql = "CREATE DATABASE " + text::quoted(options.database).toUtf8();
     if (!options.user.isEmpty())
-        sql += " USER " + quoteLiteral(options.user);
+        sql += " USER " + text::quoted(options.user).toUtf8();
     if (!options.password.isEmpty())
-        sql += " PASSWORD " + quoteLiteral(options.password);
+        sql += " PASSWORD " + text::quoted(options.password).toUtf8();
     sql += " PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY st;
     isc_db_handle db = 0;
