@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     TFormPrt prt(dm);
-    dm._CountrySN = "TW";
-    dm._CorpNO = "B";
-    dm._FormNO = "BENCH";
-    dm._FormUser = "PATTERN";
+    dm.sel._CountrySN = "TW";
+    dm.sel._CorpNO = "B";
+    dm.sel._FormNO = "BENCH";
+    dm.sel._FormUser = "PATTERN";
     int ds = 1;
     for (int i = 0; i < 10; ++i) {
         const QString name = QString("QRDBText%1").arg(i + 1, 3, 10, QChar('0'));

@@ -76,9 +76,9 @@ bool setUp(Setup& s, int forms, bool picture) {
     }
     s.prt = std::make_unique<TFormPrt>(*s.dm);
     TDM& dm = *s.dm;
-    dm._CountrySN = "TW";
-    dm._CorpNO = "998";
-    dm._FormUser = "PATTERN";
+    dm.sel._CountrySN = "TW";
+    dm.sel._CorpNO = "998";
+    dm.sel._FormUser = "PATTERN";
     dm.AcFormShow();
     dm.CDSForm->locate({"FORMNO"}, {"TWDEMO01"});
     dm.AcFormAttribSet();
@@ -149,7 +149,7 @@ void floorLoop(Setup& s, const QString& file, int forms, bool picture) {
         if (f > 0)
             writer.newPage();
         if (picture)
-            p.drawImage(QRectF(0, 0, s.dm->_FormWidth * k, s.dm->_FormLength * k), image);
+            p.drawImage(QRectF(0, 0, s.dm->tpl._FormWidth * k, s.dm->tpl._FormLength * k), image);
         for (const Text& t : texts) {
             const report::Element& e = *t.e;
             p.setFont(t.font);

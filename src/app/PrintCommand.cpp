@@ -77,14 +77,14 @@ void loadWorkingRows(TDM& dm, const QList<QStringList>& rows) {
 
 void selectTemplate(TDM& dm, const CommandLine& cl) {
     const QStringList key = cl.templateKey.split('/');
-    dm._CountrySN = key[0].trimmed();
-    dm._CorpNO = key[1].trimmed();
-    dm._FormNO = key[2].trimmed();
-    dm._FormUser = cl.user.isEmpty() ? QString("PATTERN") : cl.user.trimmed();
-    dm._FormShowAll = false;
+    dm.sel._CountrySN = key[0].trimmed();
+    dm.sel._CorpNO = key[1].trimmed();
+    dm.sel._FormNO = key[2].trimmed();
+    dm.sel._FormUser = cl.user.isEmpty() ? QString("PATTERN") : cl.user.trimmed();
+    dm.sel._FormShowAll = false;
     dm.AcFormShow();
-    if (!dm.CDSForm->locate({"FORMNO"}, {dm._FormNO}))
-        throw DbError(QString("找不到範本 %1（%2）").arg(cl.templateKey, dm._FormUser));
+    if (!dm.CDSForm->locate({"FORMNO"}, {dm.sel._FormNO}))
+        throw DbError(QString("找不到範本 %1（%2）").arg(cl.templateKey, dm.sel._FormUser));
     dm.AcFormAttribSet();
     dm.AcFormItemShow();
 }

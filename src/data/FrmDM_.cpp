@@ -334,19 +334,19 @@ void TDM::AcSQLSQLTXT() {
 // ---- query actions ------------------------------------------------------------------------
 
 QString TDM::templateFilter() const {
-    return quoted(_CountrySN) + " AND CORPNO = " + quoted(_CorpNO) + " AND FORMNO = " + quoted(_FormNO);
+    return quoted(sel._CountrySN) + " AND CORPNO = " + quoted(sel._CorpNO) + " AND FORMNO = " + quoted(sel._FormNO);
 }
 
 void TDM::AcAccount() {
     QString sql = "SELECT * FROM ACCOUNT ";
-    if (!_CorpNO.isEmpty())
-        sql += " WHERE COUNTRYSN = " + quoted(_CountrySN) + " AND  CORPNO = " + quoted(_CorpNO);
+    if (!sel._CorpNO.isEmpty())
+        sql += " WHERE COUNTRYSN = " + quoted(sel._CountrySN) + " AND  CORPNO = " + quoted(sel._CorpNO);
     sql += " ORDER BY COUNTRYSN,CORPNO,ORGNO,ACCNO ";
     openWith(CDSAcc, sql);
 }
 
 void TDM::AcCorpShow() {
-    openWith(CDSCorp, "SELECT * FROM CORP WHERE COUNTRYSN = " + quoted(_CountrySN) + " ORDER BY CORPNO ");
+    openWith(CDSCorp, "SELECT * FROM CORP WHERE COUNTRYSN = " + quoted(sel._CountrySN) + " ORDER BY CORPNO ");
 }
 
 void TDM::AcCustomerShow() {
@@ -364,22 +364,22 @@ void TDM::AcOrgShow() {
 }
 
 void TDM::AcFormShow() {
-    _ACCNO = CDSAcc->isOpen() ? CDSAcc->trimmed("ACCNO") : QString();
-    QString sql = " SELECT * FROM FORM  WHERE FORMUSER = " + quoted(_FormUser);
-    if (!_FormShowAll)
-        sql += " AND COUNTRYSN = " + quoted(_CountrySN) + " AND CORPNO = " + quoted(_CorpNO) + " ";
+    sel._ACCNO = CDSAcc->isOpen() ? CDSAcc->trimmed("ACCNO") : QString();
+    QString sql = " SELECT * FROM FORM  WHERE FORMUSER = " + quoted(sel._FormUser);
+    if (!sel._FormShowAll)
+        sql += " AND COUNTRYSN = " + quoted(sel._CountrySN) + " AND CORPNO = " + quoted(sel._CorpNO) + " ";
     sql += "ORDER BY COUNTRYSN,CORPNO,FORMNO ";
     openWith(CDSForm, sql);
 }
 
 void TDM::AcFormItemShow() {
     openWith(CDSFormItem, " SELECT * FROM FORMITEM  WHERE COUNTRYSN = " + templateFilter() +
-                              " AND FORMUSER = " + quoted(_FormUser) + " ORDER BY DSSORT,QRNAME ");
+                              " AND FORMUSER = " + quoted(sel._FormUser) + " ORDER BY DSSORT,QRNAME ");
 }
 
 void TDM::AcFormItemDel() {
     executeWith(CDSFormItem, " DELETE FROM FORMITEM  WHERE COUNTRYSN = " + templateFilter() +
-                                 " AND FORMUSER = " + quoted(_FormUser));
+                                 " AND FORMUSER = " + quoted(sel._FormUser));
 }
 
 void TDM::AcDataProcDel() {
@@ -488,7 +488,7 @@ void TDM::AcDSTRecShowTop10() {
     if (!ok || n <= 0 || amount.startsWith('+'))
         throw DbError(QString("要列出的筆數必須是正整數，而不是「%1」").arg(_DSTRecordGetAmount));
     QString sql = " SELECT FIRST " + QString::number(n) + " * FROM DSTRECORD " +
-                  " WHERE COUNTRYSN = " + templateFilter() + " AND ACCNO = " + quoted(_ACCNO);
+                  " WHERE COUNTRYSN = " + templateFilter() + " AND ACCNO = " + quoted(sel._ACCNO);
     if (!_DSTSRC_ORGNAME.isEmpty())
         sql += " AND ORGNAME = " + quoted(_DSTSRC_ORGNAME);
     sql += " ORDER BY ORGNO DESC ";
@@ -501,21 +501,21 @@ void TDM::AcFormAttribSet() {
     ds::Dataset* f = CDSForm;
     if (!f->isOpen() || f->recNo() == 0)
         throw DbError("沒有選定的表單範本");
-    _CountrySN = f->trimmed("COUNTRYSN");
-    _CorpNO = f->trimmed("CORPNO");
-    _FormNO = f->trimmed("FORMNO");
-    _FormWidth = f->asFloat("FORMWIDTH");
-    _FormLength = f->asFloat("FORMLENGTH");
-    _PrintType = int(f->asInt("PRINTTYPE"));
-    _PrtSave = f->text("PRTSAVE");
+    sel._CountrySN = f->trimmed("COUNTRYSN");
+    sel._CorpNO = f->trimmed("CORPNO");
+    sel._FormNO = f->trimmed("FORMNO");
+    tpl._FormWidth = f->asFloat("FORMWIDTH");
+    tpl._FormLength = f->asFloat("FORMLENGTH");
+    tpl._PrintType = int(f->asInt("PRINTTYPE"));
+    tpl._PrtSave = f->text("PRTSAVE");
 
     // Copies: an empty (or not positive) count becomes 1, stored at once.
     const QString num = f->trimmed("QRFIELD_NUM");
     const qint64 n = num.isEmpty() ? 0 : f->asInt("QRFIELD_NUM");
     if (n >= 1) {
-        _FormNum = int(n);
+        tpl._FormNum = int(n);
     } else {
-        _FormNum = 1;
+        tpl._FormNum = 1;
         f->edit();
         f->setValue("QRFIELD_NUM", Value(qint64(1)));
         f->post();
@@ -529,8 +529,8 @@ void TDM::AcFormAttribSet() {
         completePrinterRow();
 
     AcPrintsetGetInForm();
-    _Orientation = CDSPrt->text("PDIRECT");
-    _PrtPaper = CDSPrt->trimmed("FORMPAPER");
+    tpl._Orientation = CDSPrt->text("PDIRECT");
+    tpl._PrtPaper = CDSPrt->trimmed("FORMPAPER");
 }
 
 std::optional<data::PaperBin> TDM::autoBinOf(const QString& printer) const {
@@ -552,9 +552,9 @@ void TDM::createPrinterRow() {
     ds::Dataset* f = CDSForm;
     ds::Dataset* p = CDSPrt;
     p->append();
-    p->setValue("COUNTRYSN", Value(_CountrySN));
-    p->setValue("CORPNO", Value(_CorpNO));
-    p->setValue("FORMNO", Value(_FormNO));
+    p->setValue("COUNTRYSN", Value(sel._CountrySN));
+    p->setValue("CORPNO", Value(sel._CorpNO));
+    p->setValue("FORMNO", Value(sel._FormNO));
     p->setValue("FORMNAME", f->value("FORMNAME"));
     // The printer row keeps the version as a number: a version such as "V1" has none.
     const auto ver = f->value("FORMVER").toInt64();

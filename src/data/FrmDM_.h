@@ -121,27 +121,28 @@ public:
     QString _Online;
     QString _SQLTXT;
     bool _SQLQuery = false;
-    QString _CountrySN;
-    QString _CorpNO;
-    QString _FormNO;
-    QString _FormUser;
-    QString _ACCNO;
-    QString _ORGNO;
-    QString _ORGNAME;
+    // The selection context: the template and account the user works on.
+    struct Selection {
+        QString _CountrySN;
+        QString _CorpNO;
+        QString _FormNO;
+        QString _FormUser; // "PATTERN" or an account's own definition
+        QString _ACCNO;
+        bool _FormShowAll = false; // AcFormShow lists every institution's templates
+    } sel;
     QString _DSTSRC_ORGNAME;
-    QString _CorpType;
-    QString _FormName;
-    QString _FormType;
-    bool _FormShowAll = false;
-    double _FormWidth = 0;
-    double _FormLength = 0;
-    int _PrintType = 0;
-    QString _PrtSave;
-    int _FormNum = 0;
-    QString _PrtPaper;
-    QString _Orientation;
-    int _PrtNo = 0;
-    QString _TrayNo;
+    // The selected template's attributes (AcFormAttribSet) and its print settings.
+    struct TemplateAttributes {
+        double _FormWidth = 0; // millimetres
+        double _FormLength = 0;
+        int _PrintType = 0;
+        QString _PrtSave;
+        int _FormNum = 0;
+        QString _PrtPaper;
+        QString _Orientation;
+        int _PrtNo = 0;
+        QString _TrayNo;
+    } tpl;
     QString _DSTFields70;
     QString _DSTFields170;
     QString _Keyword;
@@ -151,11 +152,6 @@ public:
     bool _InputItemGetNotStaticText = false;
     QString _DSTRecordGetAmount;
     QString _DSTRECTIME;
-    QString _PrtRecordFormCode;
-    bool _FormCodeReg = false;
-    bool _FormCodeMsgOK = false;
-    bool _StaticText = false;
-    bool _Printed = false;
     bool _PDF = false;
     double _ScreenDPIZoom = 1.0;
     bool _FormUpdate = false;

@@ -275,7 +275,7 @@ void TFormPreView::BitBtnPDFClick() {
 }
 
 QString TFormPreView::defaultPdfFile() const {
-    return shell::resolveStoredPath(m_dm._PATH, "PrintToPDF\\" + m_dm._FormNO + ".PDF");
+    return shell::resolveStoredPath(m_dm._PATH, "PrintToPDF\\" + m_dm.sel._FormNO + ".PDF");
 }
 
 bool TFormPreView::runPrint(const PreviewPrintRequest& request) {
@@ -313,7 +313,7 @@ QString TFormPreView::askPdfFile(const QString& proposed) {
 
 void connectPreview(TFormPreView& view, TFormPrt& prt) {
     prt.showPreview = [&view, &prt](const report::PreparedReport& pages) {
-        view.setPages(pages, prt.dm()._FormWidth, prt.dm()._FormLength, prt._QRI000Prt);
+        view.setPages(pages, prt.dm().tpl._FormWidth, prt.dm().tpl._FormLength, prt._QRI000Prt);
         view.present();
     };
     view.onPrint = [&prt](const printing::PreviewPrintRequest& request) {

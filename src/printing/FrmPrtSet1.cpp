@@ -101,24 +101,24 @@ void savePrinterSettings(TDM& dm, const PrinterSettings& s) {
         p->cancelUpdates();
         throw;
     }
-    dm._Orientation = QString::number(s.direction);
+    dm.tpl._Orientation = QString::number(s.direction);
 }
 
 void closePrinterSettings(TDM& dm, const QString& paper) {
     const QString choice = text::trimmed(paper);
     if (choice == kPaperDefault) {
-        dm._PrtPaper = "A4";
-        dm._FormWidth = 210;
-        dm._FormLength = 297;
+        dm.tpl._PrtPaper = "A4";
+        dm.tpl._FormWidth = 210;
+        dm.tpl._FormLength = 297;
     } else {
-        dm._PrtPaper = choice;
+        dm.tpl._PrtPaper = choice;
         const ds::Dataset* f = dm.CDSForm;
         if (choice == kPaperCustom && f->isOpen() && f->recNo() > 0) {
-            dm._FormWidth = f->asFloat("FORMWIDTH");
-            dm._FormLength = f->asFloat("FORMLENGTH");
+            dm.tpl._FormWidth = f->asFloat("FORMWIDTH");
+            dm.tpl._FormLength = f->asFloat("FORMLENGTH");
         }
     }
-    dm._PrtNo = 0;
+    dm.tpl._PrtNo = 0;
     dm._SQLQuery = false;
     dm._SQLTXT = " UPDATE PRINTER SET  PNOTE = " + text::quoted(data::kAutoBinName) +
                  " WHERE TRIM(PNOTE) = '' " + " OR PNOTE IS NULL ";

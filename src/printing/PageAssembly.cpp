@@ -180,9 +180,9 @@ QString formPicture(TFormPrt& prt, const ds::Dataset& form) {
     if (!prt._PreviewFormImg)
         return {};
     QString stored;
-    if (dm._FormUser != QLatin1String("PATTERN")) {
+    if (dm.sel._FormUser != QLatin1String("PATTERN")) {
         const QString own =
-            "\\Image\\FormImage\\" + dm._CountrySN + dm._CorpNO + dm._FormNO + dm._FormUser + ".png";
+            "\\Image\\FormImage\\" + dm.sel._CountrySN + dm.sel._CorpNO + dm.sel._FormNO + dm.sel._FormUser + ".png";
         if (QFileInfo(prt.QuickRep1.resolvePicture(own)).isFile())
             stored = own;
     }
@@ -295,13 +295,13 @@ void initPageAssembly(TFormPrt& prt) {
 void applyPaper(TFormPrt& prt) {
     TDM& dm = prt.dm();
     report::Report& page = prt.QuickRep1;
-    if (dm._PrtPaper == QLatin1String("A4"))
+    if (dm.tpl._PrtPaper == QLatin1String("A4"))
         page.paperSize = QSizeF(210, 297);
-    else if (dm._PrtPaper == QLatin1String("A3"))
+    else if (dm.tpl._PrtPaper == QLatin1String("A3"))
         page.paperSize = QSizeF(297, 420);
-    else if (dm._PrtPaper == QStringLiteral("自訂"))
-        page.paperSize = QSizeF(dm._FormWidth, dm._FormLength);
-    page.orientation = dm._Orientation == QLatin1String("0") ? report::Orientation::Portrait
+    else if (dm.tpl._PrtPaper == QStringLiteral("自訂"))
+        page.paperSize = QSizeF(dm.tpl._FormWidth, dm.tpl._FormLength);
+    page.orientation = dm.tpl._Orientation == QLatin1String("0") ? report::Orientation::Portrait
                                                              : report::Orientation::Landscape;
 }
 
@@ -318,7 +318,7 @@ void recreateElements(TFormPrt& prt) {
         // Multi-column templates are shifted by margins, ordinary ones by offsets.
         prt._PLTop = 0;
         prt._PLLeft = 0;
-        if (dm._PrtNo == 0) {
+        if (dm.tpl._PrtNo == 0) {
             page.margins.top = roundHalfEven(printerOffset(dm, "PBTOP"));
             page.margins.left = roundHalfEven(printerOffset(dm, "PBLEFT"));
         }
@@ -331,7 +331,7 @@ void recreateElements(TFormPrt& prt) {
 
     page.background.file = formPicture(prt, form);
     page.background.rect =
-        printType != 0 ? QRectF(QPointF(0, 0), page.pageSize()) : QRectF(0, 0, dm._FormWidth, dm._FormLength);
+        printType != 0 ? QRectF(QPointF(0, 0), page.pageSize()) : QRectF(0, 0, dm.tpl._FormWidth, dm.tpl._FormLength);
 
     removeTemplateElements(page);
 
@@ -384,7 +384,7 @@ void buildPage(TFormPrt& prt) {
     if (prt._Preview) {
         prt._PLTop = 0;
         prt._PLLeft = 0;
-    } else if (dm._PrtNo == 0) {
+    } else if (dm.tpl._PrtNo == 0) {
         prt._PLTop = roundHalfEven(printerOffset(dm, "PBTOP"));
         prt._PLLeft = roundHalfEven(printerOffset(dm, "PBLEFT"));
     }
@@ -408,7 +408,7 @@ void buildPage(TFormPrt& prt) {
         Element* e = kind && !isDesignTimeElement(name) ? page.element(name) : nullptr;
         if (!e)
             continue;
-        e->visible = items.asInt("PRTNO") == dm._PrtNo;
+        e->visible = items.asInt("PRTNO") == dm.tpl._PrtNo;
         if (*kind == ElementKind::DataText)
             e->column = "A" + items.trimmed(bindField);
 

@@ -202,8 +202,8 @@ void loadSteps(TFormPrt& prt) {
     if (!dm.isConnected())
         return; // without a database there are no steps
     dm._SQLQuery = true;
-    dm._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(dm._CountrySN) +
-                 " AND CORPNO = " + quoted(dm._CorpNO) + " AND FORMNO = " + quoted(dm._FormNO) + " ";
+    dm._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
+                 " AND CORPNO = " + quoted(dm.sel._CorpNO) + " AND FORMNO = " + quoted(dm.sel._FormNO) + " ";
     dm.AcSQLPP();
     if (dm.CDSPP->recordCount() == 0)
         return;
@@ -358,8 +358,8 @@ void TFormPrt::AcPrtProc(report::BandEvent& event) {
 void TFormPrt::AcPPShow() {
     TDM& d = dm();
     d._SQLQuery = true;
-    d._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(d._CountrySN) +
-                " AND CORPNO = " + quoted(d._CorpNO) + " AND FORMNO = " + quoted(d._FormNO) +
+    d._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(d.sel._CountrySN) +
+                " AND CORPNO = " + quoted(d.sel._CorpNO) + " AND FORMNO = " + quoted(d.sel._FormNO) +
                 " AND PCFIELDNAME = " + quoted(itemName()) + " ORDER BY PPSORT ";
     d.AcSQLPP();
     // The steps stay open when one is refused, so that an editor can still show and mend them.
@@ -378,9 +378,9 @@ void TFormPrt::AcPPShow() {
 void TFormPrt::AcPPGroupShow() {
     TDM& d = dm();
     d._SQLQuery = true;
-    d._SQLTXT = "SELECT QRNAME FROM FORMITEM WHERE COUNTRYSN = " + quoted(d._CountrySN) +
-                " AND CORPNO = " + quoted(d._CorpNO) + " AND FORMNO = " + quoted(d._FormNO) +
-                " AND FORMUSER = " + quoted(d._FormUser) + " AND GROUPFIELD = " + quoted(itemName()) +
+    d._SQLTXT = "SELECT QRNAME FROM FORMITEM WHERE COUNTRYSN = " + quoted(d.sel._CountrySN) +
+                " AND CORPNO = " + quoted(d.sel._CorpNO) + " AND FORMNO = " + quoted(d.sel._FormNO) +
+                " AND FORMUSER = " + quoted(d.sel._FormUser) + " AND GROUPFIELD = " + quoted(itemName()) +
                 " ORDER BY QRGROUPSORT ";
     d.AcSQLQ();
 }

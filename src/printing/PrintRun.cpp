@@ -22,11 +22,11 @@ bool isSpecialTemplate(const QString& formNo) {
 QString choosePrinter(TFormPrt& prt) {
     TDM& dm = prt.dm();
     QString name;
-    if (dm._PrtNo == 0) {
+    if (dm.tpl._PrtNo == 0) {
         if (!dm.CDSPrt->isOpen())
             dm.AcPrintsetGetInForm();
         name = dm.CDSPrt->trimmed("PNAME");
-        dm._TrayNo = dm.CDSPrt->isNull("TRAY") ? QString() : dm.CDSPrt->text("TRAY");
+        dm.tpl._TrayNo = dm.CDSPrt->isNull("TRAY") ? QString() : dm.CDSPrt->text("TRAY");
     }
     if (!prt.printerOverride.isEmpty())
         name = prt.printerOverride.trimmed();
@@ -59,7 +59,7 @@ void checkSet3(TFormPrt& prt) {
 
     dm.AcDSDelAll();
     dm.AcDSShow();
-    for (int i = 1; i <= dm._FormNum; ++i) {
+    for (int i = 1; i <= dm.tpl._FormNum; ++i) {
         dm.CDSDS->append();
         dm.CDSDS->setValue("ITEM_NO", Value(i));
         for (int c = 1; c <= n; ++c)
@@ -83,8 +83,8 @@ void saveKeyInRecord(TFormPrt& prt) {
     // time stamp afterwards would also relabel records saved by another print in the same second.
     const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
     run(" INSERT INTO DSTRECORD(" + dm._DSTFields70 + " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" +
-        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm._CountrySN) + " ," + quoted(dm._CorpNO) + " ," +
-        quoted(dm._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
+        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm.sel._CountrySN) + " ," + quoted(dm.sel._CorpNO) + " ," +
+        quoted(dm.sel._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();
@@ -101,8 +101,8 @@ bool dsIsEmpty(TDM& dm) {
 
 void processRows(TFormPrt& prt) {
     TDM& dm = prt.dm();
-    const bool special = isSpecialTemplate(dm._FormNO);
-    if (dm._PrintType == 0) {
+    const bool special = isSpecialTemplate(dm.sel._FormNO);
+    if (dm.tpl._PrintType == 0) {
         prt.AcInsDSItenNo();
         prt.AcDataProc();
         if (special) {
@@ -116,7 +116,7 @@ void processRows(TFormPrt& prt) {
             prt.AcDataProc();
             checkSet3(prt);
         }
-    } else if (dm._PrintType == 1) {
+    } else if (dm.tpl._PrintType == 1) {
         prt.AcDataProc();
         prt.AcPTLabel();
     }
@@ -139,7 +139,7 @@ RunOutcome goPrinting(TFormPrt& prt, bool fromPreview) {
     }
     if (!fromPreview)
         dm.AcDSDelAll();
-    if (!isSpecialTemplate(dm._FormNO))
+    if (!isSpecialTemplate(dm.sel._FormNO))
         prt.AcDST2DST();
     prt.AcPrintSetAndLABCreate();
     if (dsIsEmpty(dm))
@@ -153,7 +153,7 @@ RunOutcome goPrinting(TFormPrt& prt, bool fromPreview) {
 
     if (prt._Preview) {
         // The preview shows the form itself, not the whole sheet.
-        prt.QuickRep1.paperSize = QSizeF(dm._FormWidth, dm._FormLength);
+        prt.QuickRep1.paperSize = QSizeF(dm.tpl._FormWidth, dm.tpl._FormLength);
         prt.QuickRep1.orientation = report::Orientation::Portrait;
         const report::PreparedReport pages = preparePages(prt);
         out.pages = int(pages.pages.size());
@@ -163,23 +163,22 @@ RunOutcome goPrinting(TFormPrt& prt, bool fromPreview) {
         return out;
     }
 
-    dm._Printed = true;
     prt.AcSetPaper();
     // The form picture prints only when asked for, moved by the printer offsets like the data.
     const report::BackgroundPicture keep = prt.QuickRep1.background;
     prt.QuickRep1.background.visible = prt._QRI000Prt && !keep.file.isEmpty();
     prt.QuickRep1.background.rect = keep.rect.translated(prt._PLLeft, prt._PLTop);
-    const int copies = dm._PrintType == 1 ? 1 : std::max(1, dm._FormNum);
+    const int copies = dm.tpl._PrintType == 1 ? 1 : std::max(1, dm.tpl._FormNum);
 
     QTemporaryDir spool;
     QString pdf = prt.pdfOutput;
     if (pdf.isEmpty() && dm._PDF) {
         QDir(dm._PATH).mkpath("PrintToPDF");
-        pdf = QDir(dm._PATH).filePath("PrintToPDF/" + dm._FormNO + ".PDF");
+        pdf = QDir(dm._PATH).filePath("PrintToPDF/" + dm.sel._FormNO + ".PDF");
     }
     const bool toPdf = !pdf.isEmpty();
     if (!toPdf)
-        pdf = spool.filePath(dm._FormNO + ".pdf");
+        pdf = spool.filePath(dm.sel._FormNO + ".pdf");
 
     QString error;
     prt._PrtNum = 1;
@@ -196,11 +195,11 @@ RunOutcome goPrinting(TFormPrt& prt, bool fromPreview) {
         print::PrintJob job;
         job.printer = printer;
         job.pdfFile = pdf;
-        job.title = dm._FormNO;
+        job.title = dm.sel._FormNO;
         job.pageSizeMm = prt.QuickRep1.pageSize();
         job.copies = copies;
         const QString note = dm.CDSPrt->trimmed("PNOTE");
-        if (!dm._TrayNo.isEmpty() && !note.startsWith(QChar(u'自'))) {
+        if (!dm.tpl._TrayNo.isEmpty() && !note.startsWith(QChar(u'自'))) {
             const auto bin = print::findBin(print::paperBins(printer), note);
             if (!bin)
                 throw DbError(QString("列印失敗，未儲存輸入記錄與列印記錄：印表機「%1」沒有紙匣「%2」")

@@ -9,7 +9,6 @@
 
 namespace amountwords {
 
-Error::Error(const QString& message) : std::invalid_argument(message.toStdString()) {}
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <stdexcept>
+#include "platform/base/Error.h"
 
 namespace amountwords {
 
 // Base of every error raised here; what() is a UTF-8 message naming the offending value.
-class Error : public std::invalid_argument {
+class Error : public quillon::Error {
 public:
-    explicit Error(const QString& message);
+    using quillon::Error::Error;
 };
 
 // A character that is not a digit where a digit is read, or text that is not a decimal number.

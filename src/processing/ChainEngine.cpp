@@ -68,7 +68,7 @@ int ChainEngine::groupNumber() const {
 }
 
 QString ChainEngine::templateName() const {
-    return m_dm._CountrySN + "/" + m_dm._CorpNO + "/" + m_dm._FormNO;
+    return m_dm.sel._CountrySN + "/" + m_dm.sel._CorpNO + "/" + m_dm.sel._FormNO;
 }
 
 void ChainEngine::fail(const QString& why) const {
@@ -103,8 +103,8 @@ void ChainEngine::runOperation(const QString& name) {
 
 void ChainEngine::AcDPShow() {
     m_dm._SQLQuery = true;
-    m_dm._SQLTXT = "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + quoted(m_dm._CountrySN) +
-                   " AND CORPNO = " + quoted(m_dm._CorpNO) + " AND FORMNO = " + quoted(m_dm._FormNO) +
+    m_dm._SQLTXT = "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) +
+                   " AND CORPNO = " + quoted(m_dm.sel._CorpNO) + " AND FORMNO = " + quoted(m_dm.sel._FormNO) +
                    " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ";
     m_dm.AcSQLDP();
 }
@@ -202,9 +202,9 @@ void ChainEngine::AcS0002() {
 }
 
 void ChainEngine::AcDST2DST() {
-    const QString filter = " WHERE COUNTRYSN = " + quoted(m_dm._CountrySN) +
-                           " AND CORPNO = " + quoted(m_dm._CorpNO) + " AND FORMNO = " + quoted(m_dm._FormNO) +
-                           " AND FORMUSER = " + quoted(m_dm._FormUser);
+    const QString filter = " WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) +
+                           " AND CORPNO = " + quoted(m_dm.sel._CorpNO) + " AND FORMNO = " + quoted(m_dm.sel._FormNO) +
+                           " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
     m_dm._SQLQuery = true;
     m_dm._SQLTXT = " SELECT QRIMPORTFIELD FROM FORMITEM " + filter +

@@ -293,9 +293,9 @@ void boxNumberByLastCharacter(ChainEngine& e) {
     TDM& dm = e.dm();
     dm._SQLQuery = true;
     dm._SQLTXT =
-        " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " + quoted(dm._CountrySN) +
-        " AND CORPNO = " + quoted(dm._CorpNO) + " AND FORMNO = " + quoted(dm._FormNO) +
-        " AND FORMUSER = " + quoted(dm._FormUser) + " AND QRIMPORTFIELD = " + quoted(e.itemName());
+        " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
+        " AND CORPNO = " + quoted(dm.sel._CorpNO) + " AND FORMNO = " + quoted(dm.sel._FormNO) +
+        " AND FORMUSER = " + quoted(dm.sel._FormUser) + " AND QRIMPORTFIELD = " + quoted(e.itemName());
     dm.AcSQLQD();
     if (dm.CDSD->recordCount() == 0 || dm.CDSD->trimmed("DSTSORT").isEmpty())
         e.fail("沒有引用這個項目的項目，選項編號無處可寫");

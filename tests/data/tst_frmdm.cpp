@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
-#include "printing/TemplateFixture.h"
+#include "TemplateFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,14 +143,14 @@ void TestFrmDM::statementsAsWritten_data() {
 void TestFrmDM::statementsAsWritten() {
     QFETCH(QString, action);
     QFETCH(QString, sql);
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO = "998";
-    m_dm->_FormNO = "TWDEMO01";
-    m_dm->_FormUser = "PATTERN";
-    m_dm->_FormShowAll = false;
+    m_dm->sel._CountrySN = "TW";
+    m_dm->sel._CorpNO = "998";
+    m_dm->sel._FormNO = "TWDEMO01";
+    m_dm->sel._FormUser = "PATTERN";
+    m_dm->sel._FormShowAll = false;
     m_dm->_Keyword = " 王 ";
     m_dm->_DSTRecordGetAmount = "10";
-    m_dm->_ACCNO.clear();
+    m_dm->sel._ACCNO.clear();
     m_dm->_DSTSRC_ORGNAME.clear();
     m_dm->CDSAcc->close();
     m_dm->runAction(action);
@@ -188,10 +188,10 @@ void TestFrmDM::quotingFindsOBrien() {
     m_dm->SQLConnection1.execute(
         "INSERT INTO DSTRECORD (ITEM_NO, COUNTRYSN, CORPNO, FORMNO, ACCNO, ORGNO, ORGNAME, A1) "
         "VALUES (1, 'TW', '998', 'TWDEMO01', '0012', '01', 'O''Brien', 'saved')");
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO = "998";
-    m_dm->_FormNO = "TWDEMO01";
-    m_dm->_ACCNO = "0012";
+    m_dm->sel._CountrySN = "TW";
+    m_dm->sel._CorpNO = "998";
+    m_dm->sel._FormNO = "TWDEMO01";
+    m_dm->sel._ACCNO = "0012";
     m_dm->_DSTSRC_ORGNAME = "O'Brien";
     m_dm->_DSTRecordGetAmount = "5";
     m_dm->AcDSTRecShowTop10();
@@ -207,21 +207,21 @@ void TestFrmDM::accountsOfEveryInstitution() {
     c.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ACCNO) VALUES ('TW', '998', '02', 'B')");
     c.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ACCNO) VALUES ('HK', '100', '01', 'A')");
     c.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ACCNO) VALUES ('TW', '998', '01', 'C')");
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO.clear();
+    m_dm->sel._CountrySN = "TW";
+    m_dm->sel._CorpNO.clear();
     m_dm->AcAccount();
     QCOMPARE(m_dm->_SQLTXT, QString("SELECT * FROM ACCOUNT  ORDER BY COUNTRYSN,CORPNO,ORGNO,ACCNO "));
     QStringList order;
     for (int r = 1; m_dm->CDSAcc->moveTo(r); ++r)
         order << m_dm->CDSAcc->trimmed("ACCNO");
     QCOMPARE(order, (QStringList{"A", "C", "B"}));
-    m_dm->_CorpNO = "998";
+    m_dm->sel._CorpNO = "998";
     m_dm->AcAccount();
     QCOMPARE(m_dm->CDSAcc->recordCount(), 2);
     // The template list takes the account of the current account row.
-    m_dm->_FormUser = "PATTERN";
+    m_dm->sel._FormUser = "PATTERN";
     m_dm->AcFormShow();
-    QCOMPARE(m_dm->_ACCNO, QString("C"));
+    QCOMPARE(m_dm->sel._ACCNO, QString("C"));
     c.execute("DELETE FROM ACCOUNT");
 }
 
@@ -229,19 +229,19 @@ void TestFrmDM::formShowAll() {
     auto& c = m_dm->SQLConnection1;
     c.execute("INSERT INTO FORM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, FORMNAME) VALUES ('HK', '100', 'HK01', "
               "'PATTERN', 'hk cheque')");
-    m_dm->_FormUser = "PATTERN";
-    m_dm->_CountrySN = "TW";
-    m_dm->_CorpNO = "998";
-    m_dm->_FormShowAll = false;
+    m_dm->sel._FormUser = "PATTERN";
+    m_dm->sel._CountrySN = "TW";
+    m_dm->sel._CorpNO = "998";
+    m_dm->sel._FormShowAll = false;
     m_dm->AcFormShow();
     QCOMPARE(m_dm->CDSForm->recordCount(), 1);
-    m_dm->_FormShowAll = true;
+    m_dm->sel._FormShowAll = true;
     m_dm->AcFormShow();
     QCOMPARE(m_dm->_SQLTXT,
              QString(" SELECT * FROM FORM  WHERE FORMUSER = 'PATTERN'ORDER BY COUNTRYSN,CORPNO,FORMNO "));
     QCOMPARE(m_dm->CDSForm->recordCount(), 2);
     QCOMPARE(m_dm->CDSForm->trimmed("COUNTRYSN"), QString("HK"));
-    m_dm->_FormShowAll = false;
+    m_dm->sel._FormShowAll = false;
     c.execute("DELETE FROM FORM WHERE FORMNO = 'HK01'");
 }
 
@@ -265,15 +265,15 @@ void TestFrmDM::savedRowCountMustBeAPositiveNumber() {
 
 void TestFrmDM::templateSelection() {
     selectDemo();
-    QCOMPARE(m_dm->_CountrySN, QString("TW"));
-    QCOMPARE(m_dm->_CorpNO, QString("998"));
-    QCOMPARE(m_dm->_FormNO, QString("TWDEMO01"));
-    QCOMPARE(m_dm->_FormWidth, 203.0);
-    QCOMPARE(m_dm->_FormLength, 89.0);
-    QCOMPARE(m_dm->_PrintType, 0);
-    QCOMPARE(m_dm->_FormNum, 1);
-    QCOMPARE(m_dm->_Orientation, QString("0"));
-    QCOMPARE(m_dm->_PrtPaper, QString("自訂"));
+    QCOMPARE(m_dm->sel._CountrySN, QString("TW"));
+    QCOMPARE(m_dm->sel._CorpNO, QString("998"));
+    QCOMPARE(m_dm->sel._FormNO, QString("TWDEMO01"));
+    QCOMPARE(m_dm->tpl._FormWidth, 203.0);
+    QCOMPARE(m_dm->tpl._FormLength, 89.0);
+    QCOMPARE(m_dm->tpl._PrintType, 0);
+    QCOMPARE(m_dm->tpl._FormNum, 1);
+    QCOMPARE(m_dm->tpl._Orientation, QString("0"));
+    QCOMPARE(m_dm->tpl._PrtPaper, QString("自訂"));
 }
 
 void TestFrmDM::copiesStoredWhenMissing_data() {
@@ -293,7 +293,7 @@ void TestFrmDM::copiesStoredWhenMissing() {
     m_dm->SQLConnection1.execute("UPDATE FORM SET QRFIELD_NUM = ? WHERE FORMNO = 'TWDEMO01'",
                                  {stored == "-" ? Value::null() : Value(stored)});
     selectDemo();
-    QCOMPARE(m_dm->_FormNum, formNum);
+    QCOMPARE(m_dm->tpl._FormNum, formNum);
     QCOMPARE(one("SELECT QRFIELD_NUM FROM FORM WHERE FORMNO = 'TWDEMO01'"), after);
 }
 
@@ -313,8 +313,8 @@ void TestFrmDM::printerRowCreatedAndCompleted() {
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(r.rows[0][i].toString(), expected[i]);
     QVERIFY(r.rows[0][7].isNull()); // "V1" has no number
-    QCOMPARE(m_dm->_PrtPaper, QString("A4"));
-    QCOMPARE(m_dm->_Orientation, QString("1"));
+    QCOMPARE(m_dm->tpl._PrtPaper, QString("A4"));
+    QCOMPARE(m_dm->tpl._Orientation, QString("1"));
 
     // A whole-number version is kept as a number.
     c.execute("DELETE FROM PRINTER WHERE FORMNO = 'TWDEMO01'");

@@ -110,7 +110,7 @@ void TestFrmPreView::initTestCase() {
     m_dir = testsupport::scratchDir();
     QVERIFY(QDir::setCurrent(m_dir));
     m_dm = std::make_unique<TDM>();
-    m_dm->_FormNO = "TWDEMO01";
+    m_dm->sel._FormNO = "TWDEMO01";
 }
 
 void TestFrmPreView::pageChooser() {

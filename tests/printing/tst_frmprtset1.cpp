@@ -5,7 +5,7 @@
 #include "TemplateFixture.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
-#include "platform/print/CupsTestServer.h"
+#include "CupsTestServer.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrtSet1.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../platform/print/trays.ppd";
+const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../support/trays.ppd";
 
 // A printer whose automatic bin and other bins have driver numbers of several digits.
 class BigNumberPrinters : public data::PrinterSource {
@@ -174,7 +174,7 @@ void TestFrmPrtSet1::showsTheStoredRow() {
     QCOMPARE(s.messages, QStringList{"存檔完成"});
     QCOMPARE(demoRow("PNAME, PNOTE, TRAY, FORMPAPER, PDIRECT, PBTOP, PBLEFT, PHOLD"),
              QStringList({"TestTrays", "Tray 2", "2", "自訂", "1", "1.5", "-2", "1"}));
-    QCOMPARE(m_dm->_Orientation, QString("1"));
+    QCOMPARE(m_dm->tpl._Orientation, QString("1"));
 
     // Choosing the printer again lists its bins afresh with the automatic bin chosen.
     s.pickPrinter("TestPDF");
@@ -231,14 +231,14 @@ void TestFrmPrtSet1::paperKeptOrMapped() {
     s.save();
     QCOMPARE(demoRow("FORMPAPER"), QStringList{saved});
 
-    m_dm->_FormWidth = 1;
-    m_dm->_FormLength = 1;
-    m_dm->_PrtNo = 5;
+    m_dm->tpl._FormWidth = 1;
+    m_dm->tpl._FormLength = 1;
+    m_dm->tpl._PrtNo = 5;
     s.reject();
-    QCOMPARE(m_dm->_PrtPaper, saved);
-    QCOMPARE(m_dm->_FormWidth, width);
-    QCOMPARE(m_dm->_FormLength, length);
-    QCOMPARE(m_dm->_PrtNo, 0);
+    QCOMPARE(m_dm->tpl._PrtPaper, saved);
+    QCOMPARE(m_dm->tpl._FormWidth, width);
+    QCOMPARE(m_dm->tpl._FormLength, length);
+    QCOMPARE(m_dm->tpl._PrtNo, 0);
 }
 
 void TestFrmPrtSet1::binsStored_data() {
@@ -292,7 +292,7 @@ void TestFrmPrtSet1::trayOfRealPrinter() {
     }
     QCOMPARE(demoRow("PNAME, PNOTE, TRAY, PDIRECT, PHOLD"),
              QStringList({"TestTrays", "Manual Feed", "3", "1", "1"}));
-    QCOMPARE(m_dm->_Orientation, QString("1"));
+    QCOMPARE(m_dm->tpl._Orientation, QString("1"));
 
     // Shown again as stored; unchecking "關閉自動換頁" stores null.
     Screen again(*m_dm, m_cups);

@@ -430,9 +430,9 @@ void TestPageAssembly::offsetsAndMargins() {
     select(formNo);
     m_prt->_PLLeft = 7; // from an earlier run
     m_prt->_PLTop = 9;
-    m_dm->_PrtNo = prtNo;
+    m_dm->tpl._PrtNo = prtNo;
     build(preview);
-    m_dm->_PrtNo = 0;
+    m_dm->tpl._PrtNo = 0;
     const report::Element* e = page().element("QRDBText001");
     QVERIFY(e);
     QCOMPARE(e->rect(), QRectF(10 + offset.x(), 20 + offset.y(), 30, 8));

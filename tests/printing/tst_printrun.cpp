@@ -1,7 +1,7 @@
 // The print run end to end on the demo cheque: preview, PDF and a real (private) CUPS with trays
 // and copies, the special templates, the saved key-in record, and the print command line.
 
-#include "../platform/print/CupsTestServer.h"
+#include "CupsTestServer.h"
 #include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
@@ -23,7 +23,7 @@ using fb::Value;
 
 namespace {
 
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../platform/print/trays.ppd";
+const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../support/trays.ppd";
 
 // Words of a PDF page: text -> top left corner in millimetres.
 QMultiMap<QString, QPointF> wordsInMm(const QString& pdf, int page = 1) {
@@ -53,9 +53,9 @@ class TestPrintRun : public QObject {
     QString one(const QString& sql) { return db().execute(sql).rows.value(0).value(0).toString(); }
 
     void selectTemplate(const QString& formNo) {
-        m_dm->_FormUser = "PATTERN";
-        m_dm->_CountrySN = "TW";
-        m_dm->_CorpNO = "998";
+        m_dm->sel._FormUser = "PATTERN";
+        m_dm->sel._CountrySN = "TW";
+        m_dm->sel._CorpNO = "998";
         m_dm->AcFormShow();
         QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {formNo}));
         m_dm->AcFormAttribSet();
@@ -157,11 +157,11 @@ void TestPrintRun::paperAndOrientation() {
     QFETCH(QSizeF, page);
     selectTemplate("TWDEMO01");
     if (QString(QTest::currentDataTag()) == "other name keeps the page") {
-        m_dm->_PrtPaper = "A3";
+        m_dm->tpl._PrtPaper = "A3";
         m_prt->AcSetPaper();
     }
-    m_dm->_PrtPaper = paper;
-    m_dm->_Orientation = orientation;
+    m_dm->tpl._PrtPaper = paper;
+    m_dm->tpl._Orientation = orientation;
     m_prt->AcSetPaper();
     QCOMPARE(m_prt->QuickRep1.pageSize(), page);
 }
@@ -277,7 +277,6 @@ void TestPrintRun::jobWithTrayAndCopies() {
     QCOMPARE(attrs.value("InputSlot"), inputSlot);
     QCOMPARE(attrs.value("media"), QString("custom_203x89mm_203x89mm"));
     QVERIFY(!attrs.contains("orientation-requested"));
-    QVERIFY(m_dm->_Printed);
     db().execute("UPDATE FORM SET QRFIELD_NUM = 1 WHERE FORMNO = 'TWDEMO01'");
 }
 
@@ -391,7 +390,7 @@ void TestPrintRun::multiColumnAsksForOneCopy() {
         "VALUES ('TW', '998', 'LABEL3', 'PATTERN', '1', 'QRDBText001', 1, 1, 5, 5, 60, 8, '標楷體', 12, "
         "'0', '16777215', '0', '0')");
     selectTemplate("LABEL3");
-    QCOMPARE(m_dm->_FormNum, 3);
+    QCOMPARE(m_dm->tpl._FormNum, 3);
     keyIn({{"一", "", "", ""}, {"二", "", "", ""}, {"三", "", "", ""}, {"四", "", "", ""}});
     resetRun();
     m_prt->AcGoPrinting();

@@ -283,7 +283,7 @@ void TestChainEngine::oneChainForEveryDefinition() {
     f.addItem("QRDBText001", Value(1), Value(1), 0, "0012-345678");
     f.addStep("QRDBText001", 1, "AcICurrencyToTaiwan");
     f.setWork(1, {"30"});
-    f.dm->_FormUser = "0012-345678";
+    f.dm->sel._FormUser = "0012-345678";
     f.run();
     QCOMPARE(f.printed(1, 1), (Rows{{"參拾元"}}));
 }
@@ -317,9 +317,9 @@ void TestChainEngine::demoCheque() {
         "'2024/05/01', '三月份貨款')");
     f.db().execute(
         "INSERT INTO DST (ITEM_NO, A1, A2, A3, A4) VALUES (2, '王小明', '100002345', '2024/05/02', '')");
-    f.dm->_FormUser = "PATTERN";
-    f.dm->_CountrySN = "TW";
-    f.dm->_CorpNO = "998";
+    f.dm->sel._FormUser = "PATTERN";
+    f.dm->sel._CountrySN = "TW";
+    f.dm->sel._CorpNO = "998";
     f.dm->AcFormShow();
     QVERIFY(f.dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
     f.dm->AcFormAttribSet();

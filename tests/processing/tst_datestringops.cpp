@@ -361,7 +361,7 @@ void TestDateStringOps::keyInDatesRefused() {
 
 void TestDateStringOps::demoChequeMinguoDate() {
     f.reset();
-    f.dm->_CorpNO = "998";
+    f.dm->sel._CorpNO = "998";
     f.dm->AcFormShow();
     QVERIFY(f.dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
     f.dm->AcFormAttribSet();

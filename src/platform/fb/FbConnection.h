@@ -78,6 +78,31 @@ private:
     bool m_explicitTx = false;
 };
 
+// A transaction for the lifetime of a scope: begin() on construction, rolled back on destruction
+// unless commit() was called. Nested scopes become savepoints of the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+    ~Transaction() {
+        if (!m_done) {
+            try {
+                m_conn.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        m_done = true;
+        m_conn.commit();
+    }
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
 // A prepared statement, bound to its connection; run it as often as needed.
 class Statement {
 public:

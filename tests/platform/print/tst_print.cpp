@@ -16,7 +16,7 @@ using namespace print;
 
 namespace {
 
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/trays.ppd";
+const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../support/trays.ppd";
 
 // A one-page PDF whose page is widthMm x heightMm as given (no turning into portrait).
 QString writePdf(const QString& path, double widthMm, double heightMm) {

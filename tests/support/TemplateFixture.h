@@ -35,10 +35,10 @@ inline QString at(const QRectF& r) {
 // made current and its attributes and printer row set. A missing template fails the test.
 inline bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo = QStringLiteral("998"),
                            const QString& user = QStringLiteral("PATTERN")) {
-    dm._FormUser = user;
-    dm._CountrySN = "TW";
-    dm._CorpNO = corpNo;
-    dm._FormShowAll = false;
+    dm.sel._FormUser = user;
+    dm.sel._CountrySN = "TW";
+    dm.sel._CorpNO = corpNo;
+    dm.sel._FormShowAll = false;
     dm.AcFormShow();
     if (!dm.CDSForm->locate({"FORMNO"}, {formNo})) {
         QTest::qFail(qPrintable("no template " + formNo), __FILE__, __LINE__);
@@ -171,7 +171,7 @@ protected:
 
     // Selects the template as the main window does for printer 0 and opens its items.
     bool select(const QString& formNo, const QString& user = QStringLiteral("PATTERN")) {
-        m_dm->_PrtNo = 0;
+        m_dm->tpl._PrtNo = 0;
         if (!selectTemplate(*m_dm, formNo, m_corpNo, user))
             return false;
         m_dm->AcFormItemShow();

@@ -70,10 +70,10 @@ public:
             db().execute(QString("DELETE FROM %1 WHERE FORMNO = 'CHAIN'").arg(t));
         for (const char* t : {"DST", "DS", "DSTSRC"})
             db().execute(QString("DELETE FROM %1").arg(t));
-        dm->_CountrySN = "TW";
-        dm->_CorpNO = "T01";
-        dm->_FormNO = "CHAIN";
-        dm->_FormUser = "PATTERN";
+        dm->sel._CountrySN = "TW";
+        dm->sel._CorpNO = "T01";
+        dm->sel._FormNO = "CHAIN";
+        dm->sel._FormUser = "PATTERN";
     }
 
     void addItem(const QString& name, const fb::Value& dstsort, const fb::Value& dssort, int boxes = 0,
