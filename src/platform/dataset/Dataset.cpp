@@ -396,14 +396,14 @@ Dataset::RowRec Dataset::newRow(const fb::Row& values, Status status) {
     return rec;
 }
 
-Dataset::RowRec* Dataset::findRow(quint64 id) {
+QHash<quint64, Dataset::RowRec*> Dataset::rowsById() {
+    QHash<quint64, RowRec*> rows;
+    rows.reserve(m_rows.size() + m_deleted.size());
     for (RowRec& r : m_rows)
-        if (r.id == id)
-            return &r;
+        rows.insert(r.id, &r);
     for (RowRec& r : m_deleted)
-        if (r.id == id)
-            return &r;
-    return nullptr;
+        rows.insert(r.id, &r);
+    return rows;
 }
 
 bool Dataset::hasWorkToApply() const {
@@ -422,9 +422,10 @@ bool Dataset::hasWorkToApply() const {
 // Records what an apply wrote in the open transaction, or (undo) forgets it again when that
 // transaction or savepoint is rolled back.
 void Dataset::setWritten(const QList<Step>& steps, bool undo) {
+    const QHash<quint64, RowRec*> rows = rowsById();
     if (undo) {
         for (auto s = steps.crbegin(); s != steps.crend(); ++s) {
-            if (RowRec* r = findRow(s->id)) {
+            if (RowRec* r = rows.value(s->id)) {
                 r->written = s->before;
                 r->deleteWritten = s->deleteBefore;
             }
@@ -433,7 +434,7 @@ void Dataset::setWritten(const QList<Step>& steps, bool undo) {
         m_deleted.removeIf([](const RowRec& r) { return !exists(r); });
     } else {
         for (const Step& s : steps) {
-            if (RowRec* r = findRow(s.id)) {
+            if (RowRec* r = rows.value(s.id)) {
                 r->written = s.after;
                 r->deleteWritten = s.deleteAfter;
             }

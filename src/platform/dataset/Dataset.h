@@ -15,6 +15,7 @@
 
 #include "platform/fb/FbConnection.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <optional>
@@ -129,7 +130,7 @@ private:
     QString whereEvery(const QList<int>& cols, const fb::Row& original, QList<fb::Value>& params) const;
     QString returningList(const QList<int>& cols) const;
     RowRec newRow(const fb::Row& values, Status status);
-    RowRec* findRow(quint64 id);
+    QHash<quint64, RowRec*> rowsById(); // valid until rows are added or removed
     bool hasWorkToApply() const;
     void setWritten(const QList<Step>& steps, bool undo);
     void takeOverCommitted();
