@@ -24,13 +24,16 @@ int main(int argc, char** argv) {
     fb::Connection c;
     c.open(data::connectOptions(dir));
     t.restart();
-    c.begin();
-    auto insert = c.prepare("INSERT INTO DST (ITEM_NO, A1, A2, A3, A4, A170) VALUES (?, ?, ?, ?, ?, ?)");
-    for (int i = 1; i <= kRows; ++i)
-        insert->execute({fb::Value(i), fb::Value(QString("受款人 %1 股份有限公司").arg(i)),
-                         fb::Value(QString::number(i * 37)), fb::Value("2024/05/01"), fb::Value("三月份貨款"),
-                         fb::Value("末欄")});
-    c.commit();
+    {
+        fb::Transaction tx(c);
+        fb::Statement& insert =
+            c.cached("INSERT INTO DST (ITEM_NO, A1, A2, A3, A4, A170) VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= kRows; ++i)
+            insert.execute({fb::Value(i), fb::Value(QString("受款人 %1 股份有限公司").arg(i)),
+                            fb::Value(QString::number(i * 37)), fb::Value("2024/05/01"),
+                            fb::Value("三月份貨款"), fb::Value("末欄")});
+        tx.commit();
+    }
     const qint64 insertMs = t.elapsed();
 
     t.restart();

@@ -15,12 +15,14 @@ int main(int argc, char** argv) {
     data::createDatabase(tmp.path(), false);
     fb::Connection c;
     c.open(data::connectOptions(tmp.path()));
-    c.begin();
-    auto insert = c.prepare("INSERT INTO DST (ITEM_NO, A1, A2, A3) VALUES (?, ?, ?, ?)");
-    for (int i = 1; i <= 10000; ++i)
-        insert->execute({fb::Value(i), fb::Value(QString("受款人 %1").arg(i)),
-                         fb::Value(QString::number(i * 37)), fb::Value("2024/05/01")});
-    c.commit();
+    {
+        fb::Transaction tx(c);
+        fb::Statement& insert = c.cached("INSERT INTO DST (ITEM_NO, A1, A2, A3) VALUES (?, ?, ?, ?)");
+        for (int i = 1; i <= 10000; ++i)
+            insert.execute({fb::Value(i), fb::Value(QString("受款人 %1").arg(i)),
+                            fb::Value(QString::number(i * 37)), fb::Value("2024/05/01")});
+        tx.commit();
+    }
 
     ds::Dataset d("CDSDST");
     d.setConnection(&c);

@@ -2,8 +2,7 @@
 
 #include "platform/text/Text.h"
 
-#include <map>
-#include <memory>
+#include <QPointer>
 
 namespace ds {
 
@@ -32,7 +31,7 @@ void Dataset::open(const QString& sql, const QList<Value>& params) {
     m_fields = r.fields;
     m_rows.reserve(r.rows.size());
     for (const fb::Row& row : r.rows)
-        m_rows.append(RowRec{row, row, Status::Unchanged});
+        m_rows.append(newRow(row, Status::Unchanged));
     // The rows belong to one table only when every column that has a table names the same one.
     m_table.clear();
     for (const fb::Field& f : m_fields) {
@@ -240,11 +239,10 @@ void Dataset::append() {
     requireWritable();
     if (m_state != State::Browse)
         post();
-    RowRec rec;
+    fb::Row nulls;
     for (int i = 0; i < m_fields.size(); ++i)
-        rec.values << Value::null();
-    rec.original = rec.values;
-    rec.status = Status::Inserted;
+        nulls << Value::null();
+    const RowRec rec = newRow(nulls, Status::Inserted);
     m_rows.append(rec);
     m_cur = int(m_rows.size()) - 1;
     m_editBuffer = rec.values;
@@ -304,7 +302,7 @@ void Dataset::remove() {
         throw DbError(QString("資料集 %1 沒有可刪除的資料列").arg(m_name));
     const RowRec rec = m_rows.takeAt(m_cur);
     // A row inserted since the last apply never reached the database: nothing to delete there.
-    if (rec.status != Status::Inserted)
+    if (exists(rec))
         m_deleted.append(rec);
     const int removed = m_cur + 1;
     if (m_cur >= m_rows.size())
@@ -315,7 +313,10 @@ void Dataset::remove() {
 }
 
 int Dataset::changeCount() const {
-    int n = int(m_deleted.size());
+    int n = 0;
+    for (const RowRec& r : m_deleted)
+        if (r.status != Status::Inserted)
+            ++n;
     for (const RowRec& r : m_rows)
         if (r.status != Status::Unchanged)
             ++n;
@@ -329,21 +330,31 @@ void Dataset::cancelUpdates() {
     requireOpen();
     if (m_state != State::Browse)
         cancel();
+    // Rows go back to what was last applied: what was read, or what an apply awaiting the
+    // caller's commit sent.
+    auto restore = [](RowRec& r) {
+        r.values = lastSent(r);
+        if (!r.written)
+            r.status = Status::Unchanged;
+    };
     QList<RowRec> kept;
     for (RowRec& r : m_rows) {
-        if (r.status == Status::Inserted)
+        if (!exists(r))
             continue;
-        r.values = r.original;
-        r.status = Status::Unchanged;
+        restore(r);
         kept.append(r);
     }
+    QList<RowRec> deleted;
     for (RowRec& r : m_deleted) {
-        r.values = r.original;
-        r.status = Status::Unchanged;
+        if (r.deleteWritten) {
+            deleted.append(r);
+            continue;
+        }
+        restore(r);
         kept.append(r);
     }
     m_rows = kept;
-    m_deleted.clear();
+    m_deleted = deleted;
     m_cur = m_rows.isEmpty() ? -1 : 0;
     emit reset();
     emit currentChanged(recNo());
@@ -376,11 +387,113 @@ QString Dataset::returningList(const QList<int>& cols) const {
     return names.join(", ");
 }
 
+Dataset::RowRec Dataset::newRow(const fb::Row& values, Status status) {
+    RowRec rec;
+    rec.values = values;
+    rec.original = values;
+    rec.status = status;
+    rec.id = ++m_nextRowId;
+    return rec;
+}
+
+QHash<quint64, Dataset::RowRec*> Dataset::rowsById() {
+    QHash<quint64, RowRec*> rows;
+    rows.reserve(m_rows.size() + m_deleted.size());
+    for (RowRec& r : m_rows)
+        rows.insert(r.id, &r);
+    for (RowRec& r : m_deleted)
+        rows.insert(r.id, &r);
+    return rows;
+}
+
+bool Dataset::hasWorkToApply() const {
+    for (const RowRec& r : m_deleted)
+        if (!r.deleteWritten && exists(r))
+            return true;
+    for (const RowRec& r : m_rows) {
+        if (!exists(r))
+            return true;
+        if (r.written ? r.values != r.written->sent : r.status != Status::Unchanged)
+            return true;
+    }
+    return false;
+}
+
+// Records what an apply wrote in the open transaction, or (undo) forgets it again when that
+// transaction or savepoint is rolled back.
+void Dataset::setWritten(const QList<Step>& steps, bool undo) {
+    const QHash<quint64, RowRec*> rows = rowsById();
+    if (undo) {
+        for (auto s = steps.crbegin(); s != steps.crend(); ++s) {
+            if (RowRec* r = rows.value(s->id)) {
+                r->written = s->before;
+                r->deleteWritten = s->deleteBefore;
+            }
+        }
+        // A row inserted by the undone apply and deleted since never existed.
+        m_deleted.removeIf([](const RowRec& r) { return !exists(r); });
+    } else {
+        for (const Step& s : steps) {
+            if (RowRec* r = rows.value(s.id)) {
+                r->written = s.after;
+                r->deleteWritten = s.deleteAfter;
+            }
+        }
+    }
+}
+
+// The transaction is committed: what was written is now the rows as read. A column changed again
+// since its apply keeps that change pending.
+void Dataset::takeOverCommitted() {
+    for (int r = 0; r < m_rows.size(); ++r) {
+        RowRec& rec = m_rows[r];
+        if (!rec.written)
+            continue;
+        const Written w = *rec.written;
+        rec.written.reset();
+        // Columns not changed since the apply show what the database stored.
+        for (int i = 0; i < rec.values.size() && i < w.sent.size(); ++i)
+            if (rec.values[i] == w.sent[i])
+                rec.values[i] = w.stored[i];
+        if (r == m_cur && m_state == State::Edit)
+            for (int i = 0; i < m_editBuffer.size() && i < w.sent.size(); ++i)
+                if (m_editBuffer[i] == w.sent[i])
+                    m_editBuffer[i] = w.stored[i];
+        rec.original = w.stored;
+        rec.status = rec.values == rec.original ? Status::Unchanged : Status::Modified;
+        emit rowChanged(r + 1);
+    }
+    QList<RowRec> deleted;
+    for (RowRec& rec : m_deleted) {
+        if (rec.deleteWritten)
+            continue;
+        if (rec.written) {
+            // Written by an apply, deleted from the dataset afterwards: still to be deleted.
+            rec.original = rec.written->stored;
+            rec.status = Status::Modified;
+            rec.written.reset();
+        }
+        deleted.append(rec);
+    }
+    m_deleted = deleted;
+}
+
+namespace {
+
+// A row as sent, with the table's columns as the database gave them back.
+fb::Row withStored(fb::Row sent, const QList<int>& cols, const fb::Row& back) {
+    for (int k = 0; k < cols.size() && k < back.size(); ++k)
+        sent[cols[k]] = back[k];
+    return sent;
+}
+
+} // namespace
+
 void Dataset::applyUpdates() {
     requireOpen();
     if (m_state != State::Browse)
         post();
-    if (changeCount() == 0)
+    if (!hasWorkToApply())
         return;
     requireWritable();
     if (m_table.isEmpty())
@@ -389,85 +502,83 @@ void Dataset::applyUpdates() {
     const QString changedMsg =
         QString("資料表 %1 的資料列在讀取後已被修改或刪除，未寫入任何變更。請重新讀取後再試。").arg(m_table);
 
-    // New values for rows, by index, taken over only when everything is committed.
-    QHash<int, fb::Row> stored;
-    // Rows changed alike share one statement text: prepare each text once per apply.
-    std::map<QString, std::unique_ptr<fb::Statement>> prepared;
-    auto run = [&](const QString& sql, const QList<Value>& params) {
-        auto it = prepared.find(sql);
-        if (it == prepared.end())
-            it = prepared.emplace(sql, m_conn->prepare(sql)).first;
-        return it->second->execute(params);
-    };
-    m_conn->begin();
-    try {
-        for (const RowRec& rec : m_deleted) {
+    // Rows changed alike share one statement text, prepared once on the connection.
+    QList<Step> steps;
+    fb::Transaction tx(*m_conn);
+    for (const RowRec& rec : m_deleted) {
+        if (rec.deleteWritten || !exists(rec))
+            continue;
+        QList<Value> params;
+        const QString sql =
+            QString("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_table, whereEvery(cols, inDatabase(rec), params));
+        if (m_conn->cached(sql).execute(params).affected != 1)
+            throw DbError(changedMsg);
+        steps << Step{rec.id, rec.written, false, rec.written, true};
+    }
+    for (const RowRec& rec : m_rows) {
+        if (!exists(rec)) {
+            QStringList names;
+            QStringList marks;
             QList<Value> params;
-            const QString sql = QString("DELETE FROM %1 WHERE %2 ROWS 1")
-                                    .arg(m_table, whereEvery(cols, rec.original, params));
-            if (run(sql, params).affected != 1)
-                throw DbError(changedMsg);
-        }
-        for (int r = 0; r < m_rows.size(); ++r) {
-            const RowRec& rec = m_rows[r];
-            if (rec.status == Status::Modified) {
-                QStringList sets;
-                QList<Value> params;
-                for (int i : cols) {
-                    if (rec.values[i] == rec.original[i])
-                        continue;
-                    sets << m_fields[i].name + " = ?";
-                    params << rec.values[i];
-                }
-                if (sets.isEmpty())
-                    continue;
-                const QString sql = QString("UPDATE %1 SET %2 WHERE %3 ROWS 1 RETURNING %4")
-                                        .arg(m_table, sets.join(", "), whereEvery(cols, rec.original, params),
-                                             returningList(cols));
-                const fb::Result res = run(sql, params);
-                if (res.affected != 1)
-                    throw DbError(changedMsg);
-                stored.insert(r, res.rows.value(0));
-            } else if (rec.status == Status::Inserted) {
-                QStringList names;
-                QStringList marks;
-                QList<Value> params;
-                for (int i : cols) {
-                    if (rec.values[i].isNull())
-                        continue; // left to the table's defaults and triggers
-                    names << m_fields[i].name;
-                    marks << "?";
-                    params << rec.values[i];
-                }
-                QString sql;
-                if (names.isEmpty())
-                    sql = QString("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
-                              .arg(m_table, returningList(cols));
-                else
-                    sql = QString("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                              .arg(m_table, names.join(", "), marks.join(", "), returningList(cols));
-                stored.insert(r, run(sql, params).rows.value(0));
+            for (int i : cols) {
+                if (rec.values[i].isNull())
+                    continue; // left to the table's defaults and triggers
+                names << m_fields[i].name;
+                marks << "?";
+                params << rec.values[i];
             }
+            QString sql;
+            if (names.isEmpty())
+                sql = QString("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, returningList(cols));
+            else
+                sql = QString("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                          .arg(m_table, names.join(", "), marks.join(", "), returningList(cols));
+            const fb::Result res = m_conn->cached(sql).execute(params);
+            steps << Step{rec.id, std::nullopt, false,
+                          Written{rec.values, withStored(rec.values, cols, res.rows.value(0))}, false};
+            continue;
         }
-        m_conn->commit();
-    } catch (...) {
-        m_conn->rollback();
-        throw;
+        if (rec.written ? rec.values == rec.written->sent : rec.status == Status::Unchanged)
+            continue;
+        const fb::Row& sentBefore = lastSent(rec);
+        QStringList sets;
+        QList<Value> params;
+        for (int i : cols) {
+            if (rec.values[i] == sentBefore[i])
+                continue;
+            sets << m_fields[i].name + " = ?";
+            params << rec.values[i];
+        }
+        fb::Row back;
+        if (sets.isEmpty()) {
+            for (int i : cols)
+                back << inDatabase(rec)[i];
+        } else {
+            const QString sql = QString("UPDATE %1 SET %2 WHERE %3 ROWS 1 RETURNING %4")
+                                    .arg(m_table, sets.join(", "), whereEvery(cols, inDatabase(rec), params),
+                                         returningList(cols));
+            const fb::Result res = m_conn->cached(sql).execute(params);
+            if (res.affected != 1)
+                throw DbError(changedMsg);
+            back = res.rows.value(0);
+        }
+        steps << Step{rec.id, rec.written, false, Written{rec.values, withStored(rec.values, cols, back)},
+                      false};
     }
 
-    for (int r = 0; r < m_rows.size(); ++r) {
-        RowRec& rec = m_rows[r];
-        if (stored.contains(r)) {
-            const fb::Row& back = stored[r];
-            for (int k = 0; k < cols.size() && k < back.size(); ++k)
-                rec.values[cols[k]] = back[k];
-        }
-        rec.original = rec.values;
-        rec.status = Status::Unchanged;
-        if (stored.contains(r))
-            emit rowChanged(r + 1);
-    }
-    m_deleted.clear();
+    // Every statement went through. The rows take over the stored values once the outermost
+    // commit has succeeded: at once below without a caller's transaction, at its commit with one.
+    setWritten(steps, false);
+    const QPointer<Dataset> self(this);
+    m_conn->afterRollback([self, steps] {
+        if (self)
+            self->setWritten(steps, true);
+    });
+    m_conn->afterCommit([self] {
+        if (self)
+            self->takeOverCommitted();
+    });
+    tx.commit();
 }
 
 } // namespace ds

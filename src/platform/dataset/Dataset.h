@@ -6,11 +6,19 @@
 // and leaves the dataset closed. Edits are kept in a change log with one net entry per row; an
 // applyUpdates() writes them all or nothing, matching each changed row by every column as it was
 // read, and takes back the values as the database stored them.
+//
+// Inside a transaction the caller opened, applyUpdates() works in a savepoint of it: a failure
+// undoes only its own statements and leaves the dataset as it was. The dataset takes over the
+// stored values (and forgets the applied changes) when the caller's outermost commit succeeds;
+// when the caller rolls back, the changes are pending again as if they had never been applied.
+// Until then a further applyUpdates() writes only what was changed since.
 
 #include "platform/fb/FbConnection.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 namespace ds {
 
@@ -76,10 +84,10 @@ public:
     void setValue(const QString& field, const fb::Value& v); // starts an edit when browsing
     void post();
     void cancel();
-    void remove(); // deletes the current row
-    int changeCount() const;
-    void applyUpdates(); // all or nothing; raises fb::DbError with the database's message
-    void cancelUpdates();
+    void remove();           // deletes the current row
+    int changeCount() const; // changes not yet committed to the database
+    void applyUpdates();     // all or nothing; raises fb::DbError with the database's message
+    void cancelUpdates();    // forgets the changes not yet applied
 
 signals:
     void reset();                   // opened, closed or reloaded
@@ -89,11 +97,29 @@ signals:
     void rowRemoved(int recNo);
 
 private:
+    // Status against the rows as committed in the database.
     enum class Status { Unchanged, Modified, Inserted };
+    // A row as an applyUpdates() sent it and as the database then held it, in a transaction
+    // that is not committed yet.
+    struct Written {
+        fb::Row sent;
+        fb::Row stored;
+    };
     struct RowRec {
         fb::Row values;
-        fb::Row original;
+        fb::Row original; // as committed
         Status status = Status::Unchanged;
+        quint64 id = 0;                 // names the row for the transaction's hooks
+        std::optional<Written> written; // applied, awaiting the caller's commit
+        bool deleteWritten = false;     // rows in m_deleted: the delete is applied, awaiting commit
+    };
+    // What one applyUpdates() changed in a row's transaction state, to be undone on rollback.
+    struct Step {
+        quint64 id = 0;
+        std::optional<Written> before;
+        bool deleteBefore = false;
+        std::optional<Written> after;
+        bool deleteAfter = false;
     };
 
     void requireOpen() const;
@@ -103,6 +129,16 @@ private:
     QList<int> tableColumns() const;
     QString whereEvery(const QList<int>& cols, const fb::Row& original, QList<fb::Value>& params) const;
     QString returningList(const QList<int>& cols) const;
+    RowRec newRow(const fb::Row& values, Status status);
+    QHash<quint64, RowRec*> rowsById(); // valid until rows are added or removed
+    bool hasWorkToApply() const;
+    void setWritten(const QList<Step>& steps, bool undo);
+    void takeOverCommitted();
+    // In the database, as the open transaction sees it.
+    static bool exists(const RowRec& r) { return r.written || r.status != Status::Inserted; }
+    // The row as the database holds it now, and as this dataset last sent or read it.
+    static const fb::Row& inDatabase(const RowRec& r) { return r.written ? r.written->stored : r.original; }
+    static const fb::Row& lastSent(const RowRec& r) { return r.written ? r.written->sent : r.original; }
 
     QString m_name;
     fb::Connection* m_conn = nullptr;
@@ -117,6 +153,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     fb::Row m_editBuffer; // values of the row being edited or inserted
+    quint64 m_nextRowId = 0;
 };
 
 } // namespace ds

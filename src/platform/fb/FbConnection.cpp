@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,6 +130,50 @@ bool isText(FieldType t) {
     return t == FieldType::Char || t == FieldType::VarChar || t == FieldType::TextBlob;
 }
 
+const QString kAbandonedMessage = "交易中的保存點無法復原，整個交易已經復原；請結束這個交易後再繼續。";
+
+// The savepoint of transaction level `level` (2 for the first begin() inside the transaction).
+QString savepointName(int level) {
+    return QString("QUILLON_SP_%1").arg(level);
+}
+
+// Runs every hook in order, even when one of them fails; the first failure is raised afterwards.
+void runHooks(std::vector<std::function<void()>> hooks) {
+    std::exception_ptr failed;
+    for (auto& h : hooks) {
+        try {
+            h();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+std::vector<std::function<void()>> reversed(std::vector<std::function<void()>>& hooks) {
+    return {std::make_move_iterator(hooks.rbegin()), std::make_move_iterator(hooks.rend())};
+}
+
+// The process's file-creation mask, read without changing it where the system tells it.
+mode_t currentUmask() {
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
 QString describeValue(const Value& v) {
     QString s = v.toString();
     if (s.size() > 60)
@@ -240,6 +288,189 @@ void Statement::Impl::prepare(const QString& sql) {
     }
 }
 
+namespace {
+
+[[noreturn]] void refuse(int index, const Value& val, const QString& why) {
+    throw DbError(
+        QString("%1的值 %2 %3").arg(QString("第 %1 個參數").arg(index + 1), describeValue(val), why));
+}
+
+// A decimal for a numeric parameter: whole columns take whole numbers only, floating columns a
+// double, the others the exact decimal.
+Value numberFor(int index, const Value& val, const Decimal& d, const Field& target) {
+    if (isWhole(target.type)) {
+        const auto whole = d.rescaled(0);
+        if (!whole || !(Decimal{whole->units, 0} == d))
+            refuse(index, val, "不是整數");
+        return Decimal{whole->units, 0};
+    }
+    if (target.type == FieldType::Float || target.type == FieldType::Double)
+        return d.toString().toDouble();
+    return d;
+}
+
+// The form in which a value travels to a parameter of the given type: a QString goes as
+// VARCHAR, a Decimal as a scaled BIGINT, a double as DOUBLE PRECISION, a QDate, QTime or
+// QDateTime as DATE, TIME or TIMESTAMP, a bool as BOOLEAN and a QByteArray as octets. Values
+// that do not fit the parameter are refused with a message naming the parameter and the value.
+Value wireValue(int index, const Value& val, const Field& target) {
+    const QString notStorable = "不能存入 " + fieldTypeName(target.type) + " 欄位";
+    const auto& s = val.storage();
+    if (auto p = std::get_if<QString>(&s)) {
+        if (isNumber(target.type)) {
+            if (target.type == FieldType::Float || target.type == FieldType::Double) {
+                bool ok = false;
+                const double d = p->trimmed().toDouble(&ok);
+                if (!ok)
+                    refuse(index, val, "不是數字");
+                return d;
+            }
+            const auto d = Decimal::parse(*p);
+            if (!d)
+                refuse(index, val, "不是數字");
+            return numberFor(index, val, *d, target);
+        }
+        if (target.type == FieldType::Date) {
+            const auto d = parseIsoDate(*p);
+            if (!d)
+                refuse(index, val, "不是有效的日期");
+            return *d;
+        }
+        if (target.type == FieldType::Timestamp) {
+            const auto d = parseTimestamp(*p);
+            if (!d)
+                refuse(index, val, "不是有效的日期時間");
+            return *d;
+        }
+        if (target.type == FieldType::Time) {
+            const auto t = parseTime(*p);
+            if (!t)
+                refuse(index, val, "不是有效的時間");
+            return *t;
+        }
+        return *p;
+    }
+    if (auto p = std::get_if<qint64>(&s)) {
+        if (isText(target.type))
+            return QString::number(*p);
+        if (target.type == FieldType::Float || target.type == FieldType::Double)
+            return double(*p);
+        if (isNumber(target.type) || target.type == FieldType::Unknown)
+            return Decimal{*p, 0};
+        refuse(index, val, notStorable);
+    }
+    if (auto p = std::get_if<Decimal>(&s)) {
+        if (isText(target.type))
+            return p->toString();
+        if (isNumber(target.type) || target.type == FieldType::Unknown)
+            return numberFor(index, val, *p, target);
+        refuse(index, val, notStorable);
+    }
+    if (auto p = std::get_if<double>(&s)) {
+        if (isWhole(target.type)) {
+            if (*p != double(qint64(*p)))
+                refuse(index, val, "不是整數");
+            return Decimal{qint64(*p), 0};
+        }
+        if (isText(target.type))
+            return val.toString();
+        if (isNumber(target.type) || target.type == FieldType::Unknown)
+            return *p;
+        refuse(index, val, notStorable);
+    }
+    if (auto p = std::get_if<QDate>(&s)) {
+        if (!p->isValid())
+            refuse(index, val, "不是有效的日期");
+        if (target.type == FieldType::Timestamp)
+            return QDateTime(*p, QTime(0, 0));
+        if (isText(target.type))
+            return val.toString();
+        return *p;
+    }
+    if (auto p = std::get_if<QTime>(&s)) {
+        if (!p->isValid())
+            refuse(index, val, "不是有效的時間");
+        return *p;
+    }
+    if (auto p = std::get_if<QDateTime>(&s)) {
+        if (!p->isValid())
+            refuse(index, val, "不是有效的日期時間");
+        if (target.type == FieldType::Date)
+            return p->date();
+        if (isText(target.type))
+            return val.toString();
+        return *p;
+    }
+    if (auto p = std::get_if<bool>(&s)) {
+        if (target.type == FieldType::Boolean)
+            return *p;
+        return QString(*p ? "T" : "F");
+    }
+    return val; // QByteArray
+}
+
+template <typename T> QByteArray bytesOf(const T& x) {
+    return QByteArray(reinterpret_cast<const char*>(&x), sizeof x);
+}
+
+// Describes parameter `index` as the type of `wire` and fills `buf` with its bytes: the one place
+// where parameter descriptions and buffers are written. `val` is the value as the caller gave it.
+void setParam(XSQLVAR& v, std::vector<char>& buf, int index, const Value& val, const Value& wire,
+              const Field& target) {
+    short type = 0;
+    short scale = 0;
+    QByteArray bytes;
+    short length = -1; // the bytes' size unless given
+    const auto& s = wire.storage();
+    if (auto p = std::get_if<QString>(&s)) {
+        const QByteArray u = p->toUtf8();
+        if (u.size() > 32765)
+            refuse(index, val, "太長");
+        type = SQL_VARYING;
+        length = short(u.size());
+        bytes = bytesOf(length) + u;
+        if (!isText(target.type))
+            v.sqlsubtype = 0;
+    } else if (auto p = std::get_if<Decimal>(&s)) {
+        type = SQL_INT64;
+        scale = short(-p->scale);
+        bytes = bytesOf(ISC_INT64(p->units));
+    } else if (auto p = std::get_if<double>(&s)) {
+        type = SQL_DOUBLE;
+        bytes = bytesOf(*p);
+    } else if (auto p = std::get_if<QDate>(&s)) {
+        type = SQL_TYPE_DATE;
+        bytes = bytesOf(encodeDate(*p));
+    } else if (auto p = std::get_if<QTime>(&s)) {
+        type = SQL_TYPE_TIME;
+        bytes = bytesOf(encodeTime(*p));
+    } else if (auto p = std::get_if<QDateTime>(&s)) {
+        ISC_TIMESTAMP x;
+        x.timestamp_date = encodeDate(p->date());
+        x.timestamp_time = encodeTime(p->time());
+        type = SQL_TIMESTAMP;
+        bytes = bytesOf(x);
+    } else if (auto p = std::get_if<bool>(&s)) {
+        type = SQL_BOOLEAN;
+        scale = v.sqlscale;
+        bytes = QByteArray(1, *p ? 1 : 0);
+    } else if (auto p = std::get_if<QByteArray>(&s)) {
+        type = SQL_TEXT;
+        scale = v.sqlscale;
+        bytes = *p;
+        v.sqlsubtype = 1; // OCTETS
+    }
+    v.sqltype = short(type | 1);
+    v.sqlscale = scale;
+    v.sqllen = length >= 0 ? length : short(bytes.size());
+    buf.assign(bytes.begin(), bytes.end());
+    if (buf.empty())
+        buf.push_back(0);
+    v.sqldata = buf.data();
+}
+
+} // namespace
+
 void Statement::Impl::bind(const QList<Value>& values, std::vector<std::vector<char>>& bufs,
                            std::vector<short>& inds) {
     if (values.size() != in->sqld)
@@ -249,80 +480,9 @@ void Statement::Impl::bind(const QList<Value>& values, std::vector<std::vector<c
     for (int i = 0; i < in->sqld; ++i) {
         XSQLVAR& v = in->sqlvar[i];
         v = inTemplate[i];
-        const Field& target = params[i];
-        const Value& val = values[i];
-        std::vector<char>& buf = bufs[i];
         v.sqlind = &inds[i];
-        const QString where = QString("第 %1 個參數").arg(i + 1);
-        auto refuse = [&](const QString& why) -> void {
-            throw DbError(QString("%1的值 %2 %3").arg(where, describeValue(val), why));
-        };
-        auto setText = [&](const QString& s) {
-            const QByteArray u = s.toUtf8();
-            if (u.size() > 32765)
-                refuse("太長");
-            v.sqltype = SQL_VARYING | 1;
-            v.sqlsubtype = isText(target.type) ? v.sqlsubtype : 0;
-            v.sqlscale = 0;
-            v.sqllen = short(u.size());
-            buf.assign(u.size() + 2, 0);
-            const short n = short(u.size());
-            std::memcpy(buf.data(), &n, 2);
-            std::memcpy(buf.data() + 2, u.constData(), u.size());
-        };
-        auto setInt64 = [&](qint64 units, int scale) {
-            v.sqltype = SQL_INT64 | 1;
-            v.sqlscale = short(-scale);
-            v.sqllen = sizeof(ISC_INT64);
-            buf.assign(sizeof(ISC_INT64), 0);
-            std::memcpy(buf.data(), &units, sizeof units);
-        };
-        auto setDouble = [&](double d) {
-            v.sqltype = SQL_DOUBLE | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(double);
-            buf.assign(sizeof(double), 0);
-            std::memcpy(buf.data(), &d, sizeof d);
-        };
-        auto setDate = [&](const QDate& d) {
-            v.sqltype = SQL_TYPE_DATE | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(ISC_DATE);
-            const ISC_DATE x = encodeDate(d);
-            buf.assign(sizeof x, 0);
-            std::memcpy(buf.data(), &x, sizeof x);
-        };
-        auto setTime = [&](const QTime& t) {
-            v.sqltype = SQL_TYPE_TIME | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(ISC_TIME);
-            const ISC_TIME x = encodeTime(t);
-            buf.assign(sizeof x, 0);
-            std::memcpy(buf.data(), &x, sizeof x);
-        };
-        auto setTimestamp = [&](const QDateTime& t) {
-            v.sqltype = SQL_TIMESTAMP | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(ISC_TIMESTAMP);
-            ISC_TIMESTAMP x;
-            x.timestamp_date = encodeDate(t.date());
-            x.timestamp_time = encodeTime(t.time());
-            buf.assign(sizeof x, 0);
-            std::memcpy(buf.data(), &x, sizeof x);
-        };
-        auto setDecimal = [&](const Decimal& d) {
-            if (isWhole(target.type)) {
-                const auto whole = d.rescaled(0);
-                if (!whole || !(Decimal{whole->units, 0} == d))
-                    refuse("不是整數");
-                setInt64(whole->units, 0);
-            } else if (target.type == FieldType::Float || target.type == FieldType::Double) {
-                setDouble(d.toString().toDouble());
-            } else {
-                setInt64(d.units, d.scale);
-            }
-        };
-
+        std::vector<char>& buf = bufs[i];
+        const Value& val = values[i];
         if (val.isNull()) {
             v.sqltype |= 1;
             inds[i] = -1;
@@ -330,106 +490,7 @@ void Statement::Impl::bind(const QList<Value>& values, std::vector<std::vector<c
             v.sqldata = buf.data();
             continue;
         }
-        const auto& s = val.storage();
-        if (auto p = std::get_if<QString>(&s)) {
-            if (isNumber(target.type)) {
-                if (target.type == FieldType::Float || target.type == FieldType::Double) {
-                    bool ok = false;
-                    const double d = p->trimmed().toDouble(&ok);
-                    if (!ok)
-                        refuse("不是數字");
-                    setDouble(d);
-                } else {
-                    const auto d = Decimal::parse(*p);
-                    if (!d)
-                        refuse("不是數字");
-                    setDecimal(*d);
-                }
-            } else if (target.type == FieldType::Date) {
-                const auto d = parseIsoDate(*p);
-                if (!d)
-                    refuse("不是有效的日期");
-                setDate(*d);
-            } else if (target.type == FieldType::Timestamp) {
-                const auto d = parseTimestamp(*p);
-                if (!d)
-                    refuse("不是有效的日期時間");
-                setTimestamp(*d);
-            } else if (target.type == FieldType::Time) {
-                const auto t = parseTime(*p);
-                if (!t)
-                    refuse("不是有效的時間");
-                setTime(*t);
-            } else {
-                setText(*p);
-            }
-        } else if (auto p = std::get_if<qint64>(&s)) {
-            if (isText(target.type))
-                setText(QString::number(*p));
-            else if (target.type == FieldType::Float || target.type == FieldType::Double)
-                setDouble(double(*p));
-            else if (isNumber(target.type) || target.type == FieldType::Unknown)
-                setInt64(*p, 0);
-            else
-                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
-        } else if (auto p = std::get_if<Decimal>(&s)) {
-            if (isText(target.type))
-                setText(p->toString());
-            else if (isNumber(target.type) || target.type == FieldType::Unknown)
-                setDecimal(*p);
-            else
-                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
-        } else if (auto p = std::get_if<double>(&s)) {
-            if (isWhole(target.type)) {
-                if (*p != double(qint64(*p)))
-                    refuse("不是整數");
-                setInt64(qint64(*p), 0);
-            } else if (isText(target.type)) {
-                setText(val.toString());
-            } else if (isNumber(target.type) || target.type == FieldType::Unknown) {
-                setDouble(*p);
-            } else {
-                refuse("不能存入 " + fieldTypeName(target.type) + " 欄位");
-            }
-        } else if (auto p = std::get_if<QDate>(&s)) {
-            if (!p->isValid())
-                refuse("不是有效的日期");
-            if (target.type == FieldType::Timestamp)
-                setTimestamp(QDateTime(*p, QTime(0, 0)));
-            else if (isText(target.type))
-                setText(val.toString());
-            else
-                setDate(*p);
-        } else if (auto p = std::get_if<QTime>(&s)) {
-            if (!p->isValid())
-                refuse("不是有效的時間");
-            setTime(*p);
-        } else if (auto p = std::get_if<QDateTime>(&s)) {
-            if (!p->isValid())
-                refuse("不是有效的日期時間");
-            if (target.type == FieldType::Date)
-                setDate(p->date());
-            else if (isText(target.type))
-                setText(val.toString());
-            else
-                setTimestamp(*p);
-        } else if (auto p = std::get_if<bool>(&s)) {
-            if (target.type == FieldType::Boolean) {
-                v.sqltype = SQL_BOOLEAN | 1;
-                v.sqllen = 1;
-                buf.assign(1, *p ? 1 : 0);
-            } else {
-                setText(*p ? "T" : "F");
-            }
-        } else if (auto p = std::get_if<QByteArray>(&s)) {
-            v.sqltype = SQL_TEXT | 1;
-            v.sqlsubtype = 1; // OCTETS
-            v.sqllen = short(p->size());
-            buf.assign(p->begin(), p->end());
-            if (buf.empty())
-                buf.push_back(0);
-        }
-        v.sqldata = buf.data();
+        setParam(v, buf, i, val, wireValue(i, val, params[i]), params[i]);
     }
 }
 
@@ -576,12 +637,12 @@ const QList<Field>& Statement::columns() const {
 
 Result Statement::execute(const QList<Value>& params) {
     Connection& c = d->conn;
-    c.requireOpen();
+    c.requireUsable();
     std::vector<std::vector<char>> bufs;
     std::vector<short> inds;
     d->bind(params, bufs, inds);
 
-    const bool own = !c.m_explicitTx;
+    const bool own = c.ownTransaction();
     if (own)
         c.startTransaction();
     Result r;
@@ -645,13 +706,48 @@ Connection::~Connection() {
     }
 }
 
+QString Connection::checkLockDirectory(const QString& dir) {
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return QString("無法使用鎖定檔目錄 %1：%2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    // A link placed by someone else could be pointed elsewhere at any time.
+    if (S_ISLNK(st.st_mode) && st.st_uid != geteuid())
+        return QString("鎖定檔目錄 %1 是其他使用者建立的連結，不能使用").arg(dir);
+    if (::stat(path.constData(), &st) != 0)
+        return QString("無法使用鎖定檔目錄 %1：%2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return QString("鎖定檔目錄 %1 不是目錄").arg(dir);
+    if (st.st_uid != geteuid())
+        return QString("鎖定檔目錄 %1 屬於其他使用者（使用者代號 %2），不能使用").arg(dir).arg(st.st_uid);
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QString("鎖定檔目錄 %1 "
+                       "可被群組或其他使用者寫入，不能使用；請把它的權限改為只有擁有者可寫入（700）")
+            .arg(dir);
+    return {};
+}
+
 void Connection::ensureLockDirectory() {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return;
-    const QString dir = QDir::tempPath() + "/firebird-" + QString::number(getuid());
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+    QString dir = qEnvironmentVariable("FIREBIRD_LOCK");
+    const bool given = !dir.isEmpty();
+    if (!given)
+        dir = QDir::tempPath() + "/firebird-" + QString::number(getuid());
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
+        // Made private from the start; another process making it at the same moment is fine.
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        if (::mkdir(path.constData(), 0700) == 0)
+            ::chmod(path.constData(), 0700);
+        else if (errno != EEXIST)
+            throw DbError(
+                QString("無法建立鎖定檔目錄 %1：%2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    const QString refused = checkLockDirectory(dir);
+    if (!refused.isEmpty())
+        throw DbError(refused);
+    if (!given)
+        qputenv("FIREBIRD_LOCK", path);
 }
 
 static std::vector<char> makeDpb(const ConnectOptions& o) {
@@ -709,23 +805,37 @@ void Connection::create(const ConnectOptions& options) {
     ISC_STATUS_ARRAY st2;
     isc_detach_database(st2, &db);
     m_db = 0;
+    // The engine makes the file readable and writable by its group whatever the umask says; give
+    // it the mode any other new file of this user gets.
+    if (!remote) {
+        const QByteArray path = QFile::encodeName(options.database);
+        if (::chmod(path.constData(), 0666 & ~currentUmask()) != 0)
+            throw DbError(QString("無法設定資料庫檔案 %1 的權限：%2")
+                              .arg(options.database, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     open(options);
 }
 
 void Connection::close() {
     if (!m_db)
         return;
-    ISC_STATUS_ARRAY st;
-    if (m_tx) {
-        isc_tr_handle tx = m_tx;
-        isc_rollback_transaction(st, &tx);
-        m_tx = 0;
-        m_explicitTx = false;
+    clearCache();
+    std::exception_ptr hookFailed;
+    if (m_tx || !m_levels.empty()) {
+        rollbackTransaction();
+        try {
+            endTransaction(false);
+        } catch (...) {
+            hookFailed = std::current_exception();
+        }
     }
+    ISC_STATUS_ARRAY st;
     isc_db_handle db = m_db;
     m_db = 0;
     if (isc_detach_database(st, &db))
         raise(st);
+    if (hookFailed)
+        std::rethrow_exception(hookFailed);
 }
 
 bool Connection::isOpen() const {
@@ -735,6 +845,12 @@ bool Connection::isOpen() const {
 void Connection::requireOpen() const {
     if (!m_db)
         throw DbError("資料庫尚未連線");
+}
+
+void Connection::requireUsable() const {
+    requireOpen();
+    if (m_abandoned)
+        throw DbError(kAbandonedMessage);
 }
 
 void Connection::startTransaction() {
@@ -778,29 +894,155 @@ void Connection::rollbackTransaction() {
     m_tx = 0;
 }
 
+void Connection::executeSavepointCommand(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = m_db;
+    isc_tr_handle tx = m_tx;
+    if (isc_dsql_execute_immediate(st, &db, &tx, 0, text.constData(), SQL_DIALECT_V6, nullptr))
+        raise(st);
+}
+
+// Ends the whole transaction after the database has committed or rolled it back: runs the hooks
+// that wait for that outcome and forgets every level.
+void Connection::endTransaction(bool committed) {
+    std::vector<Level> levels;
+    levels.swap(m_levels);
+    m_abandoned = false;
+    std::vector<std::function<void()>> hooks;
+    if (committed) {
+        for (Level& l : levels)
+            for (auto& h : l.onCommit)
+                hooks.push_back(std::move(h));
+    } else {
+        for (auto l = levels.rbegin(); l != levels.rend(); ++l)
+            for (auto h = l->onRollback.rbegin(); h != l->onRollback.rend(); ++h)
+                hooks.push_back(std::move(*h));
+    }
+    runHooks(std::move(hooks));
+}
+
+// A savepoint could not be undone: nothing short of rolling back the whole transaction keeps
+// its work from being committed. The levels stay open (their owners end them) but refuse work.
+void Connection::abandonTransaction() {
+    rollbackTransaction();
+    std::vector<std::function<void()>> hooks;
+    for (auto l = m_levels.rbegin(); l != m_levels.rend(); ++l) {
+        for (auto h = l->onRollback.rbegin(); h != l->onRollback.rend(); ++h)
+            hooks.push_back(std::move(*h));
+        l->onRollback.clear();
+        l->onCommit.clear();
+    }
+    m_abandoned = true;
+    try {
+        runHooks(std::move(hooks));
+    } catch (...) {
+    }
+}
+
 void Connection::begin() {
-    if (m_explicitTx)
-        throw DbError("交易已經開始");
-    startTransaction();
-    m_explicitTx = true;
+    requireUsable();
+    if (m_levels.empty())
+        startTransaction();
+    else
+        executeSavepointCommand("SAVEPOINT " + savepointName(int(m_levels.size()) + 1));
+    m_levels.emplace_back();
 }
 
 void Connection::commit() {
-    if (!m_explicitTx)
+    if (m_levels.empty())
         throw DbError("沒有進行中的交易");
-    m_explicitTx = false;
-    commitTransaction();
+    if (m_abandoned) {
+        m_levels.pop_back();
+        if (m_levels.empty())
+            m_abandoned = false;
+        throw DbError(kAbandonedMessage);
+    }
+    if (m_levels.size() == 1) {
+        try {
+            commitTransaction();
+        } catch (...) {
+            try {
+                endTransaction(false);
+            } catch (...) {
+            }
+            throw;
+        }
+        endTransaction(true);
+        return;
+    }
+    const QString name = savepointName(int(m_levels.size()));
+    Level level = std::move(m_levels.back());
+    m_levels.pop_back();
+    try {
+        executeSavepointCommand("RELEASE SAVEPOINT " + name);
+    } catch (...) {
+        // The level's work can no longer be told apart from the enclosing one's: undo it.
+        bool undone = true;
+        try {
+            executeSavepointCommand("ROLLBACK TO SAVEPOINT " + name);
+            executeSavepointCommand("RELEASE SAVEPOINT " + name);
+        } catch (...) {
+            undone = false;
+        }
+        try {
+            runHooks(reversed(level.onRollback));
+        } catch (...) {
+        }
+        if (!undone)
+            abandonTransaction();
+        throw;
+    }
+    Level& outer = m_levels.back();
+    for (auto& h : level.onCommit)
+        outer.onCommit.push_back(std::move(h));
+    for (auto& h : level.onRollback)
+        outer.onRollback.push_back(std::move(h));
 }
 
 void Connection::rollback() {
-    m_explicitTx = false;
-    rollbackTransaction();
+    if (m_levels.empty())
+        return;
+    if (m_levels.size() == 1) {
+        rollbackTransaction();
+        endTransaction(false);
+        return;
+    }
+    const QString name = savepointName(int(m_levels.size()));
+    Level level = std::move(m_levels.back());
+    m_levels.pop_back();
+    if (m_abandoned)
+        return; // already undone with the whole transaction
+    try {
+        executeSavepointCommand("ROLLBACK TO SAVEPOINT " + name);
+        executeSavepointCommand("RELEASE SAVEPOINT " + name);
+    } catch (...) {
+        try {
+            runHooks(reversed(level.onRollback));
+        } catch (...) {
+        }
+        abandonTransaction();
+        throw;
+    }
+    runHooks(reversed(level.onRollback));
+}
+
+void Connection::afterCommit(std::function<void()> hook) {
+    if (m_levels.empty())
+        hook();
+    else
+        m_levels.back().onCommit.push_back(std::move(hook));
+}
+
+void Connection::afterRollback(std::function<void()> hook) {
+    if (!m_levels.empty())
+        m_levels.back().onRollback.push_back(std::move(hook));
 }
 
 Result Connection::execute(const QString& sql, const QList<Value>& params) {
-    requireOpen();
+    requireUsable();
     // Preparing needs a transaction; use the caller's or a short one of our own.
-    const bool own = !m_explicitTx;
+    const bool own = ownTransaction();
     if (own)
         startTransaction();
     std::unique_ptr<Statement> s;
@@ -819,8 +1061,8 @@ Result Connection::execute(const QString& sql, const QList<Value>& params) {
 }
 
 std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
-    requireOpen();
-    const bool own = !m_explicitTx;
+    requireUsable();
+    const bool own = ownTransaction();
     if (own)
         startTransaction();
     try {
@@ -833,6 +1075,30 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql) {
             rollbackTransaction();
         throw;
     }
+}
+
+Statement& Connection::cached(const QString& sql) {
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        std::unique_ptr<Statement> s = prepare(sql);
+        if (m_cache.size() >= std::size_t(kCachedStatements)) {
+            auto oldest = m_cache.begin();
+            for (auto c = m_cache.begin(); c != m_cache.end(); ++c)
+                if (c->second.lastUse < oldest->second.lastUse)
+                    oldest = c;
+            m_cache.erase(oldest);
+        }
+        it = m_cache.emplace(sql, CachedStatement{std::move(s), 0}).first;
+    } else {
+        requireUsable();
+    }
+    it->second.lastUse = ++m_cacheClock;
+    return *it->second.statement;
+}
+
+void Connection::clearCache() {
+    m_cache.clear();
+    m_cacheClock = 0;
 }
 
 } // namespace fb

@@ -3,14 +3,19 @@
 // database, run statements with typed parameters and strict conversion, fetch whole results.
 //
 // Every statement commits on its own unless the caller has opened a transaction with begin().
+// Transactions nest: an inner begin() sets a savepoint of the one transaction, so an inner
+// rollback() undoes only the work since its own begin() and the enclosing levels carry on.
 // Lock conflicts wait at most lockTimeoutSeconds and then fail with the database's message.
 
 #include "FbError.h"
 #include "FbValue.h"
 
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace fb {
 
@@ -55,27 +60,71 @@ public:
 
     Result execute(const QString& sql, const QList<Value>& params = {});
     std::unique_ptr<Statement> prepare(const QString& sql);
+    // The connection's own prepared statement for this text, prepared on first use and kept until
+    // close(). The reference stays valid until close() or until kCachedStatements other texts have
+    // been asked for since (the least recently used statement is dropped first).
+    Statement& cached(const QString& sql);
+    static constexpr int kCachedStatements = 256;
 
     // Explicit transactions: statements between begin() and commit()/rollback() share one.
+    // The outermost begin() starts the transaction; each inner begin() sets a savepoint that its
+    // commit() releases (the work stays part of the enclosing level) and its rollback() undoes.
+    // The outermost commit() or rollback() ends the transaction. A rollback() without an open
+    // transaction does nothing.
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_explicitTx; }
+    bool inTransaction() const { return !m_levels.empty(); }
+    // 0 without a transaction, 1 inside the outermost begin(), 2 inside one savepoint, ...
+    int transactionDepth() const { return int(m_levels.size()); }
 
-    // Makes sure FIREBIRD_LOCK names a directory private to this user (set once per process).
+    // Runs `hook` once the outermost commit has succeeded. A hook registered inside a level that
+    // is rolled back (or inside one enclosed by it) is dropped with that level's work. Without an
+    // open transaction the hook runs at once.
+    void afterCommit(std::function<void()> hook);
+    // Runs `hook` when the level it was registered in, or one enclosing it, is rolled back (also
+    // when the outermost commit fails); hooks run newest first. Dropped once the outermost commit
+    // has succeeded. Without an open transaction there is nothing to undo and the hook is dropped.
+    void afterRollback(std::function<void()> hook);
+
+    // Makes sure FIREBIRD_LOCK names a directory private to this user: an unset variable gets a
+    // directory of our own in the temp folder (created with mode 0700); a directory owned by
+    // another user or writable by group or others is refused with a DbError.
     static void ensureLockDirectory();
+    // Why `dir` may not serve as the lock directory, or an empty text when it may.
+    static QString checkLockDirectory(const QString& dir);
 
 private:
     friend class Statement;
+    struct Level {
+        std::vector<std::function<void()>> onCommit;
+        std::vector<std::function<void()>> onRollback;
+    };
+    struct CachedStatement {
+        std::unique_ptr<Statement> statement;
+        quint64 lastUse = 0;
+    };
+
     void startTransaction();
     void commitTransaction();
     void rollbackTransaction();
+    void executeSavepointCommand(const QString& sql);
+    void abandonTransaction();
+    void endTransaction(bool committed);
     void requireOpen() const;
+    void requireUsable() const;
+    bool ownTransaction() const { return m_levels.empty(); }
+    void clearCache();
 
     ConnectOptions m_options;
-    unsigned int m_db = 0; // isc_db_handle
-    unsigned int m_tx = 0; // isc_tr_handle
-    bool m_explicitTx = false;
+    unsigned int m_db = 0;       // isc_db_handle
+    unsigned int m_tx = 0;       // isc_tr_handle
+    std::vector<Level> m_levels; // one per begin() not yet ended, outermost first
+    // Set when a savepoint could not be undone and the whole transaction was rolled back: the
+    // levels still open refuse work until commit() or rollback() has ended each of them.
+    bool m_abandoned = false;
+    std::map<QString, CachedStatement> m_cache;
+    quint64 m_cacheClock = 0;
 };
 
 // A transaction for the lifetime of a scope: begin() on construction, rolled back on destruction

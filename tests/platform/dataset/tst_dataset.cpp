@@ -1,5 +1,5 @@
 // The client dataset against the real engine: cursor, change log, and the all-or-nothing write
-// back that matches rows by every column as read.
+// back that matches rows by every column as read, on its own or inside the caller's transaction.
 
 #include "TestSupport.h"
 #include "platform/dataset/Dataset.h"
@@ -32,6 +32,11 @@ private slots:
     void applyRefusesRowChangedBehindItsBack();
     void applyTakesBackStoredValues();
     void failedStatementRollsBackEverything();
+    void applyJoinsCallersCommit();
+    void applyJoinsCallersRollback();
+    void applyFailureLeavesCallersTransaction();
+    void applyAgainInsideOneTransaction();
+    void applyInRolledBackSavepoint();
     void freeChainsAreReadOnly();
     void textRules_data();
     void textRules();
@@ -273,6 +278,166 @@ void TestDataset::failedStatementRollsBackEverything() {
     QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPTYPE = 'OK'"), QString("0"));
     QCOMPARE(d.changeCount(), 2);
     QVERIFY(!m_conn.inTransaction());
+}
+
+// Inside the caller's transaction the rows are written at once but taken over (stored values,
+// change log cleared) only when the caller commits.
+void TestDataset::applyJoinsCallersCommit() {
+    m_conn.execute("DELETE FROM PRTRECORD");
+    m_conn.execute("INSERT INTO PRTRECORD (FORMNO, NOTE1) VALUES ('OLD', 'gone soon')");
+    ds::Dataset d("CDSPrtRecord");
+    d.setConnection(&m_conn);
+    d.open("SELECT * FROM PRTRECORD");
+    d.remove();
+    d.append();
+    d.setValue("FORMNO", Value("F1"));
+    d.setValue("MONEY1", Value("1.005"));
+    d.post();
+    fb::Connection other;
+    other.open(m_opts);
+    {
+        fb::Transaction tx(m_conn);
+        m_conn.execute("INSERT INTO PRTRECORD (FORMNO) VALUES ('CALLER')");
+        d.applyUpdates();
+        QCOMPARE(m_conn.transactionDepth(), 1);
+        // Written in the caller's transaction, not yet committed nor taken over.
+        QCOMPARE(one("SELECT LIST(TRIM(FORMNO), ',') FROM (SELECT FORMNO FROM PRTRECORD ORDER BY FORMNO)"),
+                 QString("CALLER,F1"));
+        QCOMPARE(other.execute("SELECT LIST(TRIM(FORMNO)) FROM PRTRECORD").rows[0][0].toString(),
+                 QString("OLD"));
+        QCOMPARE(d.changeCount(), 2);
+        QCOMPARE(d.text("MONEY1"), QString("1.005"));
+        QVERIFY(d.isNull("ITEMNO"));
+        tx.commit();
+    }
+    QCOMPARE(d.changeCount(), 0);
+    QCOMPARE(d.text("MONEY1"), QString("1.01"));
+    QVERIFY(!d.isNull("ITEMNO"));
+    QCOMPARE(other.execute("SELECT COUNT(*) FROM PRTRECORD").rows[0][0].toString(), QString("2"));
+    // The taken-over values find the row again.
+    d.setValue("NOTE1", Value("second"));
+    d.applyUpdates();
+    QCOMPARE(one("SELECT NOTE1 FROM PRTRECORD WHERE FORMNO = 'F1'"), QString("second"));
+}
+
+void TestDataset::applyJoinsCallersRollback() {
+    fillCorp();
+    ds::Dataset d("CDSCorp");
+    d.setConnection(&m_conn);
+    d.open("SELECT * FROM CORP ORDER BY CORPNO");
+    d.setValue("CORPTYPE", Value("MINE"));
+    d.post();
+    d.last();
+    d.remove(); // 003
+    d.append();
+    d.setValue("CORPNO", Value("004"));
+    d.post();
+    QCOMPARE(d.changeCount(), 3);
+    m_conn.begin();
+    d.applyUpdates();
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPTYPE = 'MINE' OR CORPNO = '004'"), QString("2"));
+    m_conn.rollback();
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPTYPE = 'MINE' OR CORPNO = '004'"), QString("0"));
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP"), QString("3"));
+    // As if nothing had been applied: the same changes, written once by the next apply.
+    QCOMPARE(d.changeCount(), 3);
+    QCOMPARE(d.recordCount(), 3);
+    d.first();
+    QCOMPARE(d.text("CORPTYPE"), QString("MINE"));
+    d.applyUpdates();
+    QCOMPARE(d.changeCount(), 0);
+    QCOMPARE(one("SELECT LIST(CORPNO, ',') FROM (SELECT CORPNO FROM CORP ORDER BY CORPNO)"),
+             QString("001,002,004"));
+    QCOMPARE(one("SELECT CORPTYPE FROM CORP WHERE CORPNO = '001'"), QString("MINE"));
+}
+
+void TestDataset::applyFailureLeavesCallersTransaction() {
+    fillCorp();
+    ds::Dataset d("CDSCorp");
+    d.setConnection(&m_conn);
+    d.open("SELECT * FROM CORP ORDER BY CORPNO");
+    d.setValue("CORPTYPE", Value("OK"));
+    d.post();
+    d.next();
+    d.setValue("ACCOUNTTL", Value("70000")); // does not fit SMALLINT
+    d.post();
+    fb::Transaction tx(m_conn);
+    m_conn.execute("UPDATE CORP SET CORPNAME = 'caller' WHERE CORPNO = '003'");
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, d.applyUpdates());
+    // Only the apply's own work is undone; the dataset is as it was; the caller carries on.
+    QCOMPARE(m_conn.transactionDepth(), 1);
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPTYPE = 'OK'"), QString("0"));
+    QCOMPARE(one("SELECT CORPNAME FROM CORP WHERE CORPNO = '003'"), QString("caller"));
+    QCOMPARE(d.changeCount(), 2);
+    QCOMPARE(d.text("ACCOUNTTL"), QString("70000"));
+    d.setValue("ACCOUNTTL", Value("7"));
+    d.applyUpdates();
+    tx.commit();
+    QCOMPARE(d.changeCount(), 0);
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPTYPE = 'OK' OR ACCOUNTTL = 7 OR CORPNAME = 'caller'"),
+             QString("3"));
+}
+
+// A second apply in the same transaction writes only what changed since the first, matching the
+// rows as the first one left them; a change made after the last apply stays pending at commit.
+void TestDataset::applyAgainInsideOneTransaction() {
+    m_conn.execute("DELETE FROM PRTRECORD");
+    ds::Dataset d("CDSPrtRecord");
+    d.setConnection(&m_conn);
+    d.open("SELECT * FROM PRTRECORD");
+    d.append();
+    d.setValue("FORMNO", Value("F1"));
+    d.setValue("MONEY1", Value("1.005"));
+    d.post();
+    {
+        fb::Transaction tx(m_conn);
+        d.applyUpdates();
+        d.applyUpdates(); // nothing new: nothing written twice
+        QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD"), QString("1"));
+        d.setValue("NOTE1", Value("edited"));
+        d.post();
+        d.applyUpdates(); // the inserted row, found as the database now holds it
+        QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD WHERE NOTE1 = 'edited' AND MONEY1 = 1.01"),
+                 QString("1"));
+        d.setValue("NOTE2", Value("later"));
+        d.post();
+        tx.commit();
+    }
+    QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD WHERE ITEMNO IS NOT NULL"), QString("1"));
+    QCOMPARE(d.text("NOTE1"), QString("edited"));
+    QCOMPARE(d.text("NOTE2"), QString("later"));
+    QVERIFY(!d.isNull("ITEMNO"));
+    QCOMPARE(d.changeCount(), 1);
+    d.applyUpdates();
+    QCOMPARE(d.changeCount(), 0);
+    QCOMPARE(one("SELECT NOTE2 FROM PRTRECORD"), QString("later"));
+    QCOMPARE(d.text("MONEY1"), QString("1.01"));
+}
+
+void TestDataset::applyInRolledBackSavepoint() {
+    fillCorp();
+    ds::Dataset d("CDSCorp");
+    d.setConnection(&m_conn);
+    d.open("SELECT * FROM CORP ORDER BY CORPNO");
+    d.append();
+    d.setValue("CORPNO", Value("005"));
+    d.post();
+    d.first();
+    d.setValue("ACCOUNTTL", Value(qint64(1)));
+    d.post();
+    fb::Transaction outer(m_conn);
+    {
+        fb::Transaction inner(m_conn);
+        d.applyUpdates();
+        QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPNO = '005'"), QString("1"));
+    } // rolled back: the rows are pending again
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPNO = '005'"), QString("0"));
+    QCOMPARE(d.changeCount(), 2);
+    d.applyUpdates();
+    outer.commit();
+    QCOMPARE(d.changeCount(), 0);
+    QCOMPARE(one("SELECT COUNT(*) FROM CORP WHERE CORPNO = '005'"), QString("1"));
+    QCOMPARE(one("SELECT ACCOUNTTL FROM CORP WHERE CORPNO = '001'"), QString("1"));
 }
 
 void TestDataset::freeChainsAreReadOnly() {

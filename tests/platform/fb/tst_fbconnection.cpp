@@ -1,5 +1,6 @@
 // The Firebird client layer against a real embedded database: values go in and come back
-// exactly, bad values are refused with a message, transactions and lock time-outs behave.
+// exactly, bad values are refused with a message, transactions nest and lock time-outs behave,
+// files and the lock directory are private.
 
 #include "TestSupport.h"
 #include "platform/fb/FbConnection.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 #include <cstring>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fb;
 
@@ -17,6 +20,16 @@ class TestFbConnection : public QObject {
     Q_OBJECT
     ConnectOptions m_opts;
     Connection m_conn;
+
+    QString count(const QString& where = "1 = 1") {
+        return m_conn.execute("SELECT COUNT(*) FROM T WHERE " + where).rows[0][0].toString();
+    }
+    QString keys() {
+        QStringList k;
+        for (const Row& r : m_conn.execute("SELECT K FROM T ORDER BY K").rows)
+            k << r[0].toString();
+        return k.join(",");
+    }
 
 private slots:
     void initTestCase();
@@ -28,10 +41,24 @@ private slots:
     void refusedValues();
     void rowCountsAndReturning();
     void explicitTransaction();
+    void nestedLevels_data();
+    void nestedLevels();
+    void innerRollbackKeepsOuterUsable();
+    void scopedTransactionsNest();
+    void exceptionThroughNestedScopes();
+    void lostSavepointAbandonsTransaction();
+    void commitHooks();
+    void rollbackHooks();
+    void cachedStatements();
     void lockConflictTimesOut();
     void missingDatabaseFile();
     void fileHeldByAnotherProcess();
     void createRefusesExistingFile();
+    void newDatabaseFollowsUmask_data();
+    void newDatabaseFollowsUmask();
+    void lockDirectoryChecks_data();
+    void lockDirectoryChecks();
+    void lockDirectoryFromEnvironment();
     void scriptSplitting_data();
     void scriptSplitting();
 };
@@ -172,17 +199,304 @@ void TestFbConnection::explicitTransaction() {
     m_conn.execute("INSERT INTO T (K) VALUES (11)");
     m_conn.rollback();
     QCOMPARE(m_conn.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(), QString("0"));
+    QVERIFY(!m_conn.inTransaction());
+    QCOMPARE(m_conn.transactionDepth(), 0);
     m_conn.begin();
     m_conn.execute("INSERT INTO T (K) VALUES (12)");
-    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.begin());
+    // A second begin() nests instead of failing; committing it keeps its work in the outer one.
+    m_conn.begin();
+    QCOMPARE(m_conn.transactionDepth(), 2);
+    m_conn.execute("INSERT INTO T (K) VALUES (13)");
     m_conn.commit();
-    QCOMPARE(m_conn.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(), QString("1"));
+    QVERIFY(m_conn.inTransaction());
+    QCOMPARE(m_conn.transactionDepth(), 1);
+    m_conn.commit();
+    QVERIFY(!m_conn.inTransaction());
+    QCOMPARE(m_conn.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(), QString("2"));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.commit()); // nothing left to commit
+    m_conn.rollback();                                  // nor to roll back: no effect
+    m_conn.execute("DELETE FROM T WHERE K = 13");
     // A prepared statement runs many times with new values.
     auto st = m_conn.prepare("INSERT INTO T (K, V) VALUES (?, ?)");
     QCOMPARE(st->parameters().size(), 2);
     for (int i = 0; i < 3; ++i)
         st->execute({Value(20 + i), Value(QString::number(i))});
     QCOMPARE(m_conn.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(), QString("4"));
+}
+
+// Three levels, each inserting its own row and then committing or rolling back: a row survives
+// exactly when its level and every enclosing one committed.
+void TestFbConnection::nestedLevels_data() {
+    QTest::addColumn<QString>("ends"); // how levels 3, 2 and 1 end: c(ommit) or r(ollback)
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("all commit") << "ccc"
+                                << "1,2,3";
+    QTest::newRow("innermost rolled back") << "rcc"
+                                           << "1,2";
+    QTest::newRow("middle rolled back") << "crc"
+                                        << "1";
+    QTest::newRow("middle and innermost rolled back") << "rrc"
+                                                      << "1";
+    QTest::newRow("outermost rolled back") << "ccr"
+                                           << "";
+    QTest::newRow("all rolled back") << "rrr"
+                                     << "";
+}
+
+void TestFbConnection::nestedLevels() {
+    QFETCH(QString, ends);
+    QFETCH(QString, kept);
+    m_conn.execute("DELETE FROM T");
+    for (int level = 1; level <= 3; ++level) {
+        m_conn.begin();
+        QCOMPARE(m_conn.transactionDepth(), level);
+        m_conn.execute("INSERT INTO T (K) VALUES (?)", {Value(level)});
+    }
+    for (int level = 3; level >= 1; --level) {
+        if (ends[3 - level] == 'c')
+            m_conn.commit();
+        else
+            m_conn.rollback();
+        QCOMPARE(m_conn.transactionDepth(), level - 1);
+        // The enclosing levels still see their own rows.
+        if (level > 1)
+            QCOMPARE(count(QString("K < %1").arg(level)), QString::number(level - 1));
+    }
+    QCOMPARE(keys(), kept);
+    // What was committed is visible to another attachment.
+    Connection other;
+    other.open(m_opts);
+    QCOMPARE(other.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(),
+             QString::number(kept.isEmpty() ? 0 : kept.split(',').size()));
+}
+
+void TestFbConnection::innerRollbackKeepsOuterUsable() {
+    m_conn.execute("DELETE FROM T");
+    m_conn.begin();
+    m_conn.execute("INSERT INTO T (K, V) VALUES (1, 'outer')");
+    m_conn.begin();
+    m_conn.execute("UPDATE T SET V = 'inner' WHERE K = 1");
+    m_conn.execute("INSERT INTO T (K) VALUES (2)");
+    m_conn.rollback();
+    QCOMPARE(m_conn.execute("SELECT V FROM T WHERE K = 1").rows[0][0].toString(), QString("outer"));
+    // A statement the database refuses inside a savepoint leaves the transaction usable too.
+    m_conn.begin();
+    m_conn.execute("INSERT INTO T (K) VALUES (3)");
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.execute("INSERT INTO T (K, S) VALUES (4, 70000)"));
+    m_conn.rollback();
+    // The same savepoint level can be used again.
+    m_conn.begin();
+    m_conn.execute("INSERT INTO T (K) VALUES (5)");
+    m_conn.commit();
+    m_conn.commit();
+    QCOMPARE(keys(), QString("1,5"));
+    // Statements outside any transaction still commit on their own.
+    m_conn.execute("INSERT INTO T (K) VALUES (6)");
+    Connection other;
+    other.open(m_opts);
+    QCOMPARE(other.execute("SELECT COUNT(*) FROM T").rows[0][0].toString(), QString("3"));
+}
+
+void TestFbConnection::scopedTransactionsNest() {
+    m_conn.execute("DELETE FROM T");
+    {
+        Transaction outer(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (1)");
+        {
+            Transaction inner(m_conn);
+            m_conn.execute("INSERT INTO T (K) VALUES (2)");
+            QCOMPARE(m_conn.transactionDepth(), 2);
+        } // not committed: rolled back to its savepoint
+        QCOMPARE(m_conn.transactionDepth(), 1);
+        {
+            Transaction inner(m_conn);
+            m_conn.execute("INSERT INTO T (K) VALUES (3)");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    QCOMPARE(keys(), QString("1,3"));
+    {
+        Transaction outer(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (4)");
+        Transaction inner(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (5)");
+        inner.commit();
+    } // the outer scope ends without commit: everything of it goes
+    QVERIFY(!m_conn.inTransaction());
+    QCOMPARE(keys(), QString("1,3"));
+}
+
+void TestFbConnection::exceptionThroughNestedScopes() {
+    m_conn.execute("DELETE FROM T");
+    // Through every scope: nothing is kept.
+    try {
+        Transaction outer(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (1)");
+        Transaction middle(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (2)");
+        Transaction inner(m_conn);
+        m_conn.execute("INSERT INTO T (K, S) VALUES (3, 70000)"); // refused by the database
+        inner.commit();
+        middle.commit();
+        outer.commit();
+        QFAIL("the refused value was accepted");
+    } catch (const quillon::Error&) {
+    }
+    QCOMPARE(m_conn.transactionDepth(), 0);
+    QCOMPARE(keys(), QString());
+    // Caught between the scopes: the inner work goes, the outer scope carries on and commits.
+    {
+        Transaction outer(m_conn);
+        m_conn.execute("INSERT INTO T (K) VALUES (1)");
+        try {
+            Transaction inner(m_conn);
+            m_conn.execute("INSERT INTO T (K) VALUES (2)");
+            throw quillon::InputError("stop");
+        } catch (const quillon::InputError&) {
+        }
+        m_conn.execute("INSERT INTO T (K) VALUES (3)");
+        outer.commit();
+    }
+    QCOMPARE(keys(), QString("1,3"));
+}
+
+// When a savepoint can be neither released nor undone, its work cannot be kept out of a commit:
+// the whole transaction is rolled back and its open levels refuse work until they are ended.
+void TestFbConnection::lostSavepointAbandonsTransaction() {
+    m_conn.execute("DELETE FROM T");
+    QStringList log;
+    m_conn.begin();
+    m_conn.execute("INSERT INTO T (K) VALUES (1)");
+    m_conn.afterRollback([&log] { log << "outer undone"; });
+    m_conn.afterCommit([&log] { log << "committed"; });
+    m_conn.begin();
+    m_conn.execute("INSERT INTO T (K) VALUES (2)");
+    m_conn.execute("RELEASE SAVEPOINT QUILLON_SP_2"); // behind the connection's back
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.commit());
+    QCOMPARE(m_conn.transactionDepth(), 1);
+    QCOMPARE(log, QStringList{"outer undone"});
+    try {
+        m_conn.execute("INSERT INTO T (K) VALUES (3)");
+        QFAIL("a statement ran in an abandoned transaction");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains("整個交易已經復原"), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.begin());
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.commit()); // ends the level, and says so
+    QCOMPARE(m_conn.transactionDepth(), 0);
+    QCOMPARE(log, QStringList{"outer undone"});
+    QCOMPARE(keys(), QString());
+    m_conn.execute("INSERT INTO T (K) VALUES (4)");
+    QCOMPARE(keys(), QString("4"));
+}
+
+void TestFbConnection::commitHooks() {
+    QStringList log;
+    auto hook = [&log](const QString& name) { return [&log, name] { log << name; }; };
+    m_conn.afterCommit(hook("now")); // no transaction: at once
+    QCOMPARE(log, QStringList{"now"});
+    log.clear();
+
+    m_conn.begin();
+    m_conn.afterCommit(hook("outer"));
+    m_conn.begin();
+    m_conn.afterCommit(hook("kept inner"));
+    m_conn.commit();
+    m_conn.begin();
+    m_conn.afterCommit(hook("undone inner"));
+    m_conn.begin();
+    m_conn.afterCommit(hook("inside undone"));
+    m_conn.commit();
+    m_conn.rollback();
+    QVERIFY(log.isEmpty()); // nothing before the outermost commit
+    m_conn.commit();
+    QCOMPARE(log, (QStringList{"outer", "kept inner"}));
+    log.clear();
+
+    m_conn.begin();
+    m_conn.afterCommit(hook("outer"));
+    m_conn.begin();
+    m_conn.afterCommit(hook("inner"));
+    m_conn.commit();
+    m_conn.rollback();
+    QVERIFY(log.isEmpty());
+    // The hooks of a rolled-back transaction do not come back with the next one.
+    m_conn.begin();
+    m_conn.commit();
+    QVERIFY(log.isEmpty());
+
+    // A commit the database refuses runs no hook.
+    m_conn.execute("DELETE FROM T");
+    m_conn.execute("INSERT INTO T (K, V) VALUES (30, 'a')");
+    Connection other;
+    other.open(m_opts);
+    other.begin();
+    other.execute("UPDATE T SET V = 'b' WHERE K = 30");
+    other.afterCommit(hook("other"));
+    other.close(); // closing rolls back
+    QVERIFY(log.isEmpty());
+    QCOMPARE(m_conn.execute("SELECT V FROM T WHERE K = 30").rows[0][0].toString(), QString("a"));
+}
+
+void TestFbConnection::rollbackHooks() {
+    QStringList log;
+    auto hook = [&log](const QString& name) { return [&log, name] { log << name; }; };
+    m_conn.afterRollback(hook("nothing to undo"));
+    m_conn.begin();
+    m_conn.afterRollback(hook("outer"));
+    m_conn.begin();
+    m_conn.afterRollback(hook("inner 1"));
+    m_conn.afterRollback(hook("inner 2"));
+    m_conn.rollback(); // the inner level's hooks, newest first
+    QCOMPARE(log, (QStringList{"inner 2", "inner 1"}));
+    log.clear();
+    m_conn.begin();
+    m_conn.afterRollback(hook("released"));
+    m_conn.commit();
+    QVERIFY(log.isEmpty());
+    m_conn.rollback(); // the released level's hooks go with the outer level
+    QCOMPARE(log, (QStringList{"released", "outer"}));
+    log.clear();
+    m_conn.begin();
+    m_conn.afterRollback(hook("committed"));
+    m_conn.commit();
+    m_conn.begin();
+    m_conn.rollback();
+    QVERIFY(log.isEmpty());
+}
+
+void TestFbConnection::cachedStatements() {
+    m_conn.execute("DELETE FROM T");
+    const QString insert = "INSERT INTO T (K, V) VALUES (?, ?)";
+    Statement& first = m_conn.cached(insert);
+    QCOMPARE(&m_conn.cached(insert), &first);
+    QVERIFY(&m_conn.cached("SELECT K FROM T") != &first);
+    first.execute({Value(1), Value("a")}); // outside a transaction: commits on its own
+    {
+        Transaction tx(m_conn);
+        m_conn.cached(insert).execute({Value(2), Value("b")});
+    } // rolled back
+    {
+        Transaction tx(m_conn);
+        m_conn.cached(insert).execute({Value(3), Value("c")});
+        tx.commit();
+    }
+    QCOMPARE(m_conn.cached("SELECT LIST(K, ',') FROM T").execute().rows[0][0].toString(), QString("1,3"));
+    // The cache keeps a bounded number of statements, dropping the least recently used.
+    for (int i = 0; i < Connection::kCachedStatements; ++i)
+        m_conn.cached(QString("SELECT %1 FROM RDB$DATABASE").arg(i)).execute();
+    QCOMPARE(m_conn.cached("SELECT 7 FROM RDB$DATABASE").execute().rows[0][0].toString(), QString("7"));
+    QCOMPARE(m_conn.cached(insert).execute({Value(4), Value("d")}).affected, 1);
+    // The table can still be changed while statements on it are cached.
+    m_conn.execute("ALTER TABLE T ADD EXTRA INTEGER");
+    m_conn.execute("ALTER TABLE T DROP EXTRA");
+    // A cached statement does not survive closing; the next one is prepared anew.
+    m_conn.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, m_conn.cached(insert));
+    m_conn.open(m_opts);
+    QCOMPARE(m_conn.cached(insert).execute({Value(5), Value("e")}).affected, 1);
+    QCOMPARE(keys(), QString("1,3,4,5"));
 }
 
 void TestFbConnection::lockConflictTimesOut() {
@@ -253,6 +567,142 @@ void TestFbConnection::createRefusesExistingFile() {
                  .rows[0][0]
                  .toString(),
              QString("1"));
+}
+
+// The engine makes new files group-writable; the program gives them the user's umask instead.
+void TestFbConnection::newDatabaseFollowsUmask_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private") << 077 << 0600;
+    QTest::newRow("group reads") << 027 << 0640;
+    QTest::newRow("everyone reads") << 022 << 0644;
+    QTest::newRow("group writes") << 007 << 0660;
+}
+
+void TestFbConnection::newDatabaseFollowsUmask() {
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    ConnectOptions o = m_opts;
+    o.database = testsupport::scratchDir() + "/NEW.FDB";
+    const mode_t before = ::umask(mode_t(mask));
+    Connection c;
+    try {
+        c.create(o);
+    } catch (...) {
+        ::umask(before);
+        throw;
+    }
+    ::umask(before);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(o.database).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(c.execute("SELECT 1 FROM RDB$DATABASE").rows[0][0].toString(), QString("1"));
+    c.close();
+    c.open(o); // the file stays usable by its owner
+    QVERIFY(c.isOpen());
+}
+
+void TestFbConnection::lockDirectoryChecks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("refusal"); // part of the message, empty when accepted
+    QTest::newRow("private") << "dir" << 0700 << "";
+    QTest::newRow("others may read") << "dir" << 0755 << "";
+    QTest::newRow("group writes") << "dir" << 0770 << "可被群組或其他使用者寫入";
+    QTest::newRow("others write") << "dir" << 0707 << "可被群組或其他使用者寫入";
+    QTest::newRow("everyone writes") << "dir" << 0777 << "可被群組或其他使用者寫入";
+    QTest::newRow("sticky but everyone writes") << "dir" << 01777 << "可被群組或其他使用者寫入";
+    QTest::newRow("another user's") << "foreign" << 0700 << "屬於其他使用者";
+    QTest::newRow("another user's link") << "foreign link" << 0700 << "其他使用者建立的連結";
+    QTest::newRow("own link to a private directory") << "link" << 0700 << "";
+    QTest::newRow("a file") << "file" << 0600 << "不是目錄";
+    QTest::newRow("missing") << "missing" << 0 << "無法使用鎖定檔目錄";
+}
+
+namespace {
+
+// A path of the given kind in `base`; for other users' files and links this needs root, else an
+// existing directory of another user stands in.
+QString makeLockCandidate(const QString& base, const QString& kind, int mode) {
+    const QString path = base + "/lock";
+    const QByteArray p = QFile::encodeName(path);
+    if (kind == "missing")
+        return path;
+    if (kind == "file") {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        ::chmod(p.constData(), mode_t(mode));
+        return path;
+    }
+    const QString target = base + "/target";
+    const QByteArray t = QFile::encodeName(target);
+    const bool link = kind.endsWith("link");
+    ::mkdir(link ? t.constData() : p.constData(), 0700);
+    ::chmod(link ? t.constData() : p.constData(), mode_t(mode));
+    if (link && ::symlink(t.constData(), p.constData()) != 0)
+        return {};
+    if (kind.startsWith("foreign")) {
+        if (::geteuid() != 0)
+            return link ? QString() : QString("/");
+        if (::lchown(p.constData(), 65534, 65534) != 0)
+            return {};
+    }
+    return path;
+}
+
+} // namespace
+
+void TestFbConnection::lockDirectoryChecks() {
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(QString, refusal);
+    const QString dir = makeLockCandidate(testsupport::scratchDir(), kind, mode);
+    if (dir.isEmpty())
+        QSKIP("needs root to make a link of another user");
+    const QString why = Connection::checkLockDirectory(dir);
+    if (refusal.isEmpty()) {
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+        QVERIFY2(why.contains(refusal), qPrintable(why));
+        QVERIFY2(why.contains(dir), qPrintable(why));
+    }
+}
+
+// FIREBIRD_LOCK is read by the engine once per process; the program's own check runs on every
+// attach and can be seen through a directory named in the variable for a moment.
+void TestFbConnection::lockDirectoryFromEnvironment() {
+    const QByteArray saved = qgetenv("FIREBIRD_LOCK");
+    const QString base = testsupport::scratchDir();
+    const QString shared = base + "/shared";
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+    const QString fresh = base + "/fresh/lock";
+    const mode_t mask = ::umask(0);
+    QString refused;
+    bool freshPrivate = false;
+    try {
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(shared));
+        try {
+            Connection c;
+            c.open(m_opts);
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        // A directory that is not there yet is made, private to its owner whatever the umask.
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(fresh));
+        Connection::ensureLockDirectory();
+        struct stat st;
+        freshPrivate = ::stat(QFile::encodeName(fresh).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                       (st.st_mode & 07777) == 0700;
+    } catch (...) {
+    }
+    ::umask(mask);
+    qputenv("FIREBIRD_LOCK", saved);
+    QVERIFY2(refused.contains(shared) && refused.contains("可被群組或其他使用者寫入"), qPrintable(refused));
+    QVERIFY(freshPrivate);
+    Connection::ensureLockDirectory(); // the directory in use passes
+    QCOMPARE(m_conn.execute("SELECT 1 FROM RDB$DATABASE").rows[0][0].toString(), QString("1"));
 }
 
 void TestFbConnection::scriptSplitting_data() {
