@@ -1,93 +1,285 @@
 #include "CommandLine.h"
 
 #include "data/Database.h"
+#include "platform/base/Error.h"
+#include "platform/base/Interrupt.h"
 
+#include <QCommandLineParser>
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
 
-CommandLine parseCommandLine(const QStringList& args) {
-    CommandLine cl;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString& target) {
-            if (i + 1 >= args.size()) {
-                cl.error = QString("%1 需要一個值").arg(a);
-                return false;
-            }
-            target = args[++i];
-            return true;
+namespace {
+
+using Command = CommandLine::Command;
+
+struct OptionDef {
+    QStringList names; // the first is the long name
+    QString valueName; // empty: a switch
+    QString description;
+    bool required = false;
+    int group = 0; // options of one non-zero group exclude each other
+};
+
+const OptionDef kHelp{{"help", "h"}, {}, "顯示這個說明"};
+const OptionDef kDir{{"dir"}, "目錄", "程式目錄（放資料庫與設定檔），預設為目前目錄"};
+
+QList<OptionDef> optionsOf(Command c) {
+    switch (c) {
+    case Command::InitDb:
+        return {{{"demo"}, {}, "加入範例機構與範例支票範本 TW/998/TWDEMO01"}, kDir, kHelp};
+    case Command::Print:
+        return {
+            {{"template"}, "國別/機構/表單", "要用的範本，例如 TW/998/TWDEMO01", true},
+            {{"user"}, "帳號", "用這個帳號自己的範本定義（預設為標準定義）"},
+            {{"rows"}, "檔案", "工作資料：UTF-8 文字，每行一筆，欄位以 Tab 分隔，第 k 欄放入 Ak", true},
+            {{"pdf"}, "輸出.pdf", "寫成 PDF 檔", false, 1},
+            {{"printer"}, "印表機", "在這台印表機列印（預設為範本設定的印表機）", false, 1},
+            {{"preview"}, {}, "開啟預覽視窗（可從預覽列印或存成 PDF）", false, 1},
+            {{"form-picture"}, {}, "連同表單底圖一起印出"},
+            kDir,
+            kHelp,
         };
-        const bool printing = cl.command == CommandLine::Command::Print;
-        if (a == "init-db" && i == 0) {
-            cl.command = CommandLine::Command::InitDb;
-        } else if (a == "print" && i == 0) {
-            cl.command = CommandLine::Command::Print;
-        } else if (printing && a == "--template") {
-            if (!value(cl.templateKey))
-                return cl;
-        } else if (printing && a == "--user") {
-            if (!value(cl.user))
-                return cl;
-        } else if (printing && a == "--rows") {
-            if (!value(cl.rowsFile))
-                return cl;
-        } else if (printing && a == "--pdf") {
-            if (!value(cl.pdf))
-                return cl;
-        } else if (printing && a == "--printer") {
-            if (!value(cl.printer))
-                return cl;
-        } else if (printing && a == "--preview") {
-            cl.preview = true;
-        } else if (printing && a == "--form-picture") {
-            cl.formPicture = true;
-        } else if (a == "--dir") {
-            if (i + 1 >= args.size()) {
-                cl.error = "--dir 需要一個目錄";
-                return cl;
-            }
-            cl.dir = args[++i];
-        } else if (a.startsWith("--dir=")) {
-            cl.dir = a.mid(6);
-        } else if (a == "--demo" && cl.command == CommandLine::Command::InitDb) {
-            cl.demo = true;
-        } else if (a == "--help" || a == "-h") {
-            cl.command = CommandLine::Command::Help;
+    case Command::Window:
+        break;
+    }
+    return {kDir, kHelp};
+}
+
+QString commandWord(Command c) {
+    switch (c) {
+    case Command::InitDb:
+        return "init-db";
+    case Command::Print:
+        return "print";
+    case Command::Window:
+        break;
+    }
+    return {};
+}
+
+QString purposeOf(Command c) {
+    switch (c) {
+    case Command::InitDb:
+        return "建立新的資料庫 QLNS5.FDB（已有 QLNS5.FDB 或 QLNS3.FDB 時不建立）";
+    case Command::Print:
+        return "列印：選範本、讀入工作資料、執行處理步驟，寫成 PDF、送往印表機或預覽";
+    case Command::Window:
+        break;
+    }
+    return "開啟主視窗";
+}
+
+// Columns a text takes on a terminal: East Asian characters take two.
+int displayWidth(const QString& s) {
+    int w = 0;
+    for (const QChar c : s)
+        w += c.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+QString padded(const QString& s, int width) {
+    return s + QString(std::max(0, width - displayWidth(s)), ' ');
+}
+
+QString optionSynopsis(const OptionDef& d) {
+    return "--" + d.names.first() + (d.valueName.isEmpty() ? QString() : " " + d.valueName);
+}
+
+// "quillon print --template … [--user …] …", wrapped under the command's first option; the
+// text stands after `prefixWidth` columns.
+QString synopsis(Command c, int prefixWidth) {
+    QStringList parts{"quillon"};
+    if (c != Command::Window)
+        parts << commandWord(c);
+    const QList<OptionDef> defs = optionsOf(c);
+    for (int i = 0; i < defs.size(); ++i) {
+        const OptionDef& d = defs[i];
+        if (d.names.first() == "help")
+            continue;
+        if (d.group != 0) {
+            QStringList alternatives;
+            while (i < defs.size() && defs[i].group == d.group)
+                alternatives << optionSynopsis(defs[i++]);
+            --i;
+            parts << "[" + alternatives.join(" | ") + "]";
         } else {
-            cl.error = QString("無法辨識的參數：%1").arg(a);
-            return cl;
+            parts << (d.required ? optionSynopsis(d) : "[" + optionSynopsis(d) + "]");
         }
     }
-    if (cl.command == CommandLine::Command::Print && cl.error.isEmpty()) {
-        const int outputs = int(!cl.pdf.isEmpty()) + int(!cl.printer.isEmpty()) + int(cl.preview);
-        if (cl.templateKey.split('/').size() != 3)
-            cl.error = "print 需要 --template 國別/機構/表單，例如 TW/998/TWDEMO01";
-        else if (cl.rowsFile.isEmpty())
-            cl.error = "print 需要 --rows 檔案";
-        else if (outputs > 1)
-            cl.error = "--pdf、--printer、--preview 只能選一個";
+    const QString indent(prefixWidth + displayWidth(parts.mid(0, 2).join(' ')) + 1, ' ');
+    QString text;
+    int column = prefixWidth;
+    for (const QString& p : parts) {
+        if (column > prefixWidth && column + 1 + displayWidth(p) > 96) {
+            text += "\n" + indent;
+            column = displayWidth(indent);
+        } else if (column > prefixWidth) {
+            text += ' ';
+            ++column;
+        }
+        text += p;
+        column += displayWidth(p);
     }
+    return text;
+}
+
+QString optionNames(const OptionDef& d) {
+    QStringList names;
+    for (const QString& n : d.names)
+        names << (n.size() == 1 ? "-" + n : "--" + n);
+    std::reverse(names.begin(), names.end()); // "-h, --help"
+    return names.join(", ") + (d.valueName.isEmpty() ? QString() : " " + d.valueName);
+}
+
+const OptionDef* findOption(const QList<OptionDef>& defs, const QString& arg) {
+    QString name;
+    if (arg.startsWith("--"))
+        name = arg.mid(2).section('=', 0, 0);
+    else if (arg.size() == 2 && arg.startsWith('-'))
+        name = arg.mid(1);
+    else
+        return nullptr;
+    for (const OptionDef& d : defs)
+        if (d.names.contains(name) && (arg.startsWith("--") ? name.size() > 1 : name.size() == 1))
+            return &d;
+    return nullptr;
+}
+
+// What the parser would refuse only in English: unknown words, a value missing or not wanted.
+QString scanArguments(const QList<OptionDef>& defs, const QStringList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const OptionDef* d = findOption(defs, a);
+        if (!d)
+            return QString("無法辨識的參數：%1").arg(a);
+        const bool inlineValue = a.startsWith("--") && a.contains('=');
+        if (d->valueName.isEmpty() && inlineValue)
+            return QString("%1 不接受值").arg("--" + d->names.first());
+        if (!d->valueName.isEmpty() && !inlineValue) {
+            if (i + 1 >= args.size())
+                return QString("%1 需要一個值（%2）").arg(a, d->valueName);
+            ++i;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine cl;
+    QStringList args = arguments;
+    if (!args.isEmpty() && args.first() == "init-db") {
+        cl.command = Command::InitDb;
+        args.removeFirst();
+    } else if (!args.isEmpty() && args.first() == "print") {
+        cl.command = Command::Print;
+        args.removeFirst();
+    }
+    const QList<OptionDef> defs = optionsOf(cl.command);
+    cl.error = scanArguments(defs, args);
+    if (!cl.error.isEmpty())
+        return cl;
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    for (const OptionDef& d : defs)
+        parser.addOption(QCommandLineOption(d.names, d.description, d.valueName));
+    if (!parser.parse(QStringList{"quillon"} + args)) {
+        cl.error = QString("無法辨識的參數：%1").arg(parser.errorText());
+        return cl;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        cl.error = QString("無法辨識的參數：%1").arg(parser.positionalArguments().first());
+        return cl;
+    }
+    for (const OptionDef& d : defs) {
+        if (d.valueName.isEmpty())
+            continue;
+        for (const QString& v : parser.values(d.names.first()))
+            if (v.trimmed().isEmpty()) {
+                cl.error = QString("--%1 的值不可為空白").arg(d.names.first());
+                return cl;
+            }
+    }
+    auto value = [&](const char* name) { return parser.isSet(name) ? parser.value(name) : QString(); };
+    cl.help = parser.isSet("help");
+    cl.dir = value("dir");
+    if (cl.command == Command::InitDb)
+        cl.demo = parser.isSet("demo");
+    if (cl.command == Command::Print) {
+        cl.templateKey = value("template");
+        cl.user = value("user");
+        cl.rowsFile = value("rows");
+        cl.pdf = value("pdf");
+        cl.printer = value("printer");
+        cl.preview = parser.isSet("preview");
+        cl.formPicture = parser.isSet("form-picture");
+    }
+    if (cl.help || cl.command != Command::Print)
+        return cl;
+    const QStringList key = cl.templateKey.split('/');
+    bool keyComplete = key.size() == 3;
+    for (const QString& part : key)
+        keyComplete = keyComplete && !part.trimmed().isEmpty();
+    const int outputs = int(!cl.pdf.isEmpty()) + int(!cl.printer.isEmpty()) + int(cl.preview);
+    if (!keyComplete)
+        cl.error = "print 需要 --template 國別/機構/表單，例如 TW/998/TWDEMO01";
+    else if (cl.rowsFile.isEmpty())
+        cl.error = "print 需要 --rows 檔案";
+    else if (outputs > 1)
+        cl.error = "--pdf、--printer、--preview 只能選一個";
     return cl;
 }
 
+QString usageText(Command c) {
+    const QList<OptionDef> defs = optionsOf(c);
+    int width = 0;
+    for (const OptionDef& d : defs)
+        width = std::max(width, displayWidth(optionNames(d)));
+    // The window's usage is the program's: every command, then the window's own options.
+    QString text = c == Command::Window ? "用法：\n" + usageText()
+                                        : "用法：" + synopsis(c, 6) + "\n" + purposeOf(c) + "\n";
+    text += "選項：\n";
+    for (const OptionDef& d : defs)
+        text += "  " + padded(optionNames(d), width) + "  " + d.description + "\n";
+    return text;
+}
+
 QString usageText() {
-    return "用法：\n"
-           "  quillon [--dir 目錄]                    開啟主視窗\n"
-           "  quillon init-db [--demo] [--dir 目錄]   建立新的資料庫 QLNS5.FDB（--demo 含範例支票）\n"
-           "  quillon print --template 國別/機構/表單 [--user 帳號] --rows 檔案\n"
-           "                [--pdf 輸出.pdf | --printer 印表機 | --preview] [--form-picture] [--dir 目錄]\n"
-           "                列印：檔案為 UTF-8，每行一筆，欄位以 Tab 分隔，第 k 欄放入 Ak\n";
+    QString text;
+    for (const Command c : {Command::Window, Command::InitDb, Command::Print})
+        text += "  " + synopsis(c, 2) + "\n      " + purposeOf(c) + "\n";
+    text += "各命令的選項：quillon init-db --help、quillon print --help\n";
+    return text;
+}
+
+int reportFailure(const quillon::Error& e) {
+    std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+    if (const auto* stopped = dynamic_cast<const quillon::Interrupted*>(&e))
+        return 128 + stopped->signal();
+    // A failure while a stop was pending is the stop's doing.
+    if (const int signal = quillon::stopSignal())
+        return 128 + signal;
+    return kExitFailed;
+}
+
+void warnAboutSettings(const QString& programDir) {
+    const QString warning = data::settingsFileWarning(programDir);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
 }
 
 int runInitDb(const CommandLine& cl) {
     const QString dir = QDir(cl.dir.isEmpty() ? QDir::currentPath() : cl.dir).absolutePath();
     try {
+        warnAboutSettings(dir);
         data::createDatabase(dir, cl.demo);
-    } catch (const fb::DbError& e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
+    } catch (const quillon::Error& e) {
+        return reportFailure(e);
     }
     std::printf(
         "%s\n",

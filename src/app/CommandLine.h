@@ -4,16 +4,26 @@
 //   quillon init-db [--demo] [--dir DIR]   create the database QLNS5.FDB in DIR
 //   quillon print --template C/CORP/FORM [--user ACCNO] --rows FILE
 //                 [--pdf OUT.pdf | --printer NAME | --preview] [--form-picture] [--dir DIR]
+// Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
+// empty value is refused.
+//
+// Exit codes: 0 done, 1 the work failed (the message says why), 2 the command line cannot be
+// understood (the message and the command's usage), 128 + n stopped by signal n.
 
 #include <QString>
 #include <QStringList>
 
+namespace quillon {
+class Error;
+}
+
 namespace app {
 
 struct CommandLine {
-    enum class Command { Window, InitDb, Print, Help };
+    enum class Command { Window, InitDb, Print };
     Command command = Command::Window;
-    QString dir; // empty: the current directory
+    bool help = false; // show the command's usage and do nothing else
+    QString dir;       // empty: the current directory
     bool demo = false;
     // print
     QString templateKey; // COUNTRY/CORP/FORM
@@ -26,8 +36,20 @@ struct CommandLine {
     QString error; // set when the arguments cannot be understood
 };
 
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
 CommandLine parseCommandLine(const QStringList& args); // args without the program name
+// The usage of one command with its options, made from the options the parser knows.
+QString usageText(CommandLine::Command command);
+// The usage of every command (quillon --help).
 QString usageText();
+
+// Prints the error's message on standard error and returns the exit code: 128 + n when the run
+// was stopped by signal n (or failed after a stop was requested), 1 otherwise.
+int reportFailure(const quillon::Error& e);
+// Prints the warning about a settings file others can read, if there is one.
+void warnAboutSettings(const QString& programDir);
 
 // Runs `init-db`; returns the process exit code and writes its messages to the given streams.
 int runInitDb(const CommandLine& cl);

@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 #include "FrmReport_.h"
 #include "PrintCommand.h"
+#include "StopSignals.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Error.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
@@ -31,24 +33,35 @@ int main(int argc, char** argv) {
     const app::CommandLine cl = app::parseCommandLine(args);
     if (!cl.error.isEmpty()) {
         std::fprintf(stderr, "%s\n%s", cl.error.toLocal8Bit().constData(),
-                     app::usageText().toLocal8Bit().constData());
-        return 2;
+                     app::usageText(cl.command).toLocal8Bit().constData());
+        return app::kExitUsage;
     }
-    if (cl.command == app::CommandLine::Command::Help) {
-        std::printf("%s", app::usageText().toLocal8Bit().constData());
+    if (cl.help) {
+        std::printf("%s", app::usageText(cl.command).toLocal8Bit().constData());
         return 0;
     }
-    if (cl.command == app::CommandLine::Command::InitDb) {
-        QCoreApplication core(argc, argv);
-        return app::runInitDb(cl);
-    }
-    if (cl.command == app::CommandLine::Command::Print && !cl.preview) {
-        // Pages are drawn with fonts: a GUI application, without a screen when there is none.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication gui(argc, argv);
-        return app::runPrint(cl);
+    const bool runsToAnEnd = cl.command == app::CommandLine::Command::InitDb ||
+                             (cl.command == app::CommandLine::Command::Print && !cl.preview);
+    if (runsToAnEnd)
+        app::watchStopSignals();
+    try {
+        if (cl.command == app::CommandLine::Command::InitDb) {
+            QCoreApplication core(argc, argv);
+            return app::runInitDb(cl);
+        }
+        if (cl.command == app::CommandLine::Command::Print && !cl.preview) {
+            // Pages are drawn with fonts: a GUI application, without a screen when there is none.
+            if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication gui(argc, argv);
+            return app::runPrint(cl);
+        }
+    } catch (const quillon::Error& e) {
+        return app::reportFailure(e);
+    } catch (const std::exception& e) {
+        // Not one of ours (out of memory, say): still a message and an exit code, never an abort.
+        return app::reportFailure(quillon::Error(QString::fromLocal8Bit(e.what())));
     }
 
     QApplication a(argc, argv);
@@ -68,6 +81,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString programDir = QDir::currentPath();
+    app::warnAboutSettings(programDir);
 
     // The data module comes first: it takes the program directory and opens the database.
     TDM dm;

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "platform/base/Interrupt.h"
 #include "platform/fb/SqlScript.h"
 
 #include <QDir>
@@ -7,16 +8,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace data {
 
 namespace {
 
+// The engine's status code for a user name and password it does not accept.
+constexpr long kLoginRefused = 335544472;
+
 QString readResource(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw fb::DbError(QString("讀不到內建檔案 %1").arg(path));
+        throw quillon::Error(QString("讀不到內建檔案 %1").arg(path));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -35,17 +46,58 @@ void copyDemoPictures(const QString& programDir) {
         if (QFileInfo::exists(dst))
             continue;
         if (!QFile::copy(src, dst))
-            throw fb::DbError(QString("無法寫入圖檔 %1").arg(dst));
+            throw quillon::InputError(QString("無法寫入圖檔 %1").arg(dst));
         QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                        QFileDevice::ReadOther);
     }
+}
+
+// The process's file mode creation mask, read without changing it.
+mode_t currentUmask() {
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Moves the finished database to its name; never replaces a file that appeared there meanwhile.
+void moveIntoPlace(const QString& from, const QString& to) {
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
+    int error = rc == 0 ? 0 : errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system without the no-replace rename: a hard link fails as well on an existing name.
+        rc = ::link(src.constData(), dst.constData());
+        error = rc == 0 ? 0 : errno;
+        if (rc == 0)
+            ::unlink(src.constData());
+    }
+    if (error == 0)
+        return;
+    if (error == EEXIST)
+        throw quillon::InputError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(to));
+    throw quillon::InputError(
+        QString("無法把新資料庫改名為 %1：%2").arg(to, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 } // namespace
 
 Credentials loadCredentials(const QString& programDir) {
     Credentials c;
-    QFile f(programDir + "/quillon.conf");
+    const QString path = programDir + "/quillon.conf";
+    QFile f(path);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&f);
         while (!in.atEnd()) {
@@ -57,14 +109,18 @@ Credentials loadCredentials(const QString& programDir) {
                 continue;
             const QString key = line.left(eq).trimmed().toLower();
             const QString value = line.mid(eq + 1).trimmed();
-            if (key == "user")
+            if (key == "user") {
                 c.user = value;
-            else if (key == "password")
+                c.userSource = QDir(programDir).absoluteFilePath("quillon.conf");
+            } else if (key == "password") {
                 c.password = value;
+            }
         }
     }
-    if (!qEnvironmentVariableIsEmpty("ISC_USER"))
+    if (!qEnvironmentVariableIsEmpty("ISC_USER")) {
         c.user = qEnvironmentVariable("ISC_USER");
+        c.userSource = "ISC_USER";
+    }
     if (!qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
         c.password = qEnvironmentVariable("ISC_PASSWORD");
     return c;
@@ -79,10 +135,27 @@ void writeDefaultSettings(const QString& programDir) {
     // Create it private from the start so that the password is never readable by others.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw fb::DbError(QString("無法寫入設定檔 %1").arg(path));
+        throw quillon::InputError(QString("無法寫入設定檔 %1").arg(path));
     f.write(text.toUtf8());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString settingsFileWarning(const QString& programDir) {
+    const QString path = QDir(programDir).absoluteFilePath("quillon.conf");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (!(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return {};
+    return QString("警告：設定檔 %1 含有資料庫密碼，但其他使用者也能讀取；請執行 chmod 600 %1").arg(path);
+}
+
+void checkProgramDir(const QString& programDir) {
+    if (programDir.contains(':'))
+        throw quillon::InputError(
+            QString("程式目錄的路徑不能含有「:」（資料庫引擎會把「:」前面當成主機名稱）：%1")
+                .arg(programDir));
 }
 
 Location databaseLocation(const QString& programDir) {
@@ -111,56 +184,94 @@ Location databaseLocation(const QString& programDir) {
 }
 
 fb::ConnectOptions connectOptions(const QString& programDir) {
+    const Location loc = databaseLocation(programDir);
+    if (!loc.remote)
+        checkProgramDir(loc.database);
     const Credentials c = loadCredentials(programDir);
     fb::ConnectOptions o;
-    o.database = databaseLocation(programDir).database;
+    o.database = loc.database;
     o.user = c.user;
     o.password = c.password;
     return o;
 }
 
+void openDatabase(fb::Connection& conn, const QString& programDir) {
+    const fb::ConnectOptions o = connectOptions(programDir);
+    try {
+        conn.open(o);
+    } catch (const fb::DbError& e) {
+        if (e.gdsCode() != kLoginRefused)
+            throw;
+        const Credentials c = loadCredentials(programDir);
+        QString who;
+        if (c.user.isEmpty())
+            who = QString("資料庫拒絕了連線：沒有設定使用者（環境變數 ISC_USER，或設定檔 %1 的 user=）")
+                      .arg(QDir(programDir).absoluteFilePath("quillon.conf"));
+        else if (c.userSource == "ISC_USER")
+            who = QString("資料庫拒絕了使用者 %1（取自環境變數 ISC_USER）").arg(c.user);
+        else
+            who = QString("資料庫拒絕了使用者 %1（取自設定檔 %2）").arg(c.user, c.userSource);
+        throw fb::DbError(who + "\n" + e.message(), e.gdsCode(), e.sqlCode());
+    }
+}
+
 void createDatabase(const QString& programDir, bool demo, bool forcedWrites) {
-    QDir().mkpath(programDir);
-    const QString path = QDir(programDir).absoluteFilePath("QLNS5.FDB");
+    checkProgramDir(programDir);
+    const QDir dir(programDir);
+    const QString path = dir.absoluteFilePath("QLNS5.FDB");
     if (QFileInfo::exists(path))
-        throw fb::DbError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(path));
+        throw quillon::InputError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(path));
+    // The program would open a new QLNS5.FDB instead of the older file, hiding its data.
+    const QString older = dir.absoluteFilePath("QLNS3.FDB");
+    if (QFileInfo::exists(older))
+        throw quillon::InputError(QString("資料庫檔案已存在，不另建 QLNS5.FDB：%1").arg(older));
+    quillon::checkStop();
+    if (!QDir().mkpath(programDir))
+        throw quillon::InputError(QString("無法建立目錄 %1").arg(programDir));
     writeDefaultSettings(programDir);
     const Credentials c = loadCredentials(programDir);
+    const QString building =
+        dir.absoluteFilePath("QLNS5.FDB.building-" + QUuid::createUuid().toString(QUuid::Id128).left(8));
     fb::ConnectOptions o;
-    o.database = path;
+    o.database = building;
     o.user = c.user;
     o.password = c.password;
 
     fb::Connection conn;
-    conn.create(o);
     try {
+        conn.create(o);
+        ::chmod(QFile::encodeName(building).constData(), 0666 & ~currentUmask());
         // Building the tables commits hundreds of times: do it without waiting for the disk
         // each time, then switch write-through on for the database's working life.
         conn.close();
-        fb::ConnectOptions building = o;
-        building.forcedWrites = false;
-        conn.open(building);
+        fb::ConnectOptions unsynced = o;
+        unsynced.forcedWrites = false;
+        conn.open(unsynced);
         QStringList scripts = resourceFiles(":/db", "*.sql");
         if (demo)
             scripts += resourceFiles(":/db/demo", "*.sql");
-        for (const QString& s : scripts)
+        for (const QString& s : scripts) {
+            quillon::checkStop();
             fb::runSqlScript(conn, readResource(s), QFileInfo(s).fileName());
+        }
         conn.close();
         fb::ConnectOptions finished = o;
         finished.forcedWrites = forcedWrites;
         conn.open(finished);
         conn.close();
+        if (demo)
+            copyDemoPictures(programDir);
+        quillon::checkStop();
+        moveIntoPlace(building, path);
     } catch (...) {
-        // A half-built database is worse than none: remove it so that init-db can run again.
+        // Nothing half-built is left behind, so that init-db can run again.
         try {
             conn.close();
-        } catch (const fb::DbError&) {
+        } catch (const quillon::Error&) {
         }
-        QFile::remove(path);
+        QFile::remove(building);
         throw;
     }
-    if (demo)
-        copyDemoPictures(programDir);
 }
 
 } // namespace data

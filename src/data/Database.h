@@ -10,6 +10,8 @@ namespace data {
 struct Credentials {
     QString user;
     QString password;
+    // Where the user name came from: "ISC_USER", the settings file's path, or empty (none given).
+    QString userSource;
 };
 
 // The connection setting: ISC_USER / ISC_PASSWORD when set, else quillon.conf in the program
@@ -18,6 +20,14 @@ Credentials loadCredentials(const QString& programDir);
 
 // Writes quillon.conf (mode 0600) with the initial connection setting, unless it exists.
 void writeDefaultSettings(const QString& programDir);
+
+// A warning when quillon.conf (which holds the password) can be read by the group or by others;
+// empty otherwise.
+QString settingsFileWarning(const QString& programDir);
+
+// Refuses (quillon::InputError) a program directory the database engine cannot be given: a path
+// with ":" is read by the engine as "host:path".
+void checkProgramDir(const QString& programDir);
 
 // The database location as the program finds it: online.txt in the program directory names a
 // server (line 1 host, line 2 directory on it); otherwise the program directory itself. The file is
@@ -31,9 +41,16 @@ Location databaseLocation(const QString& programDir);
 
 fb::ConnectOptions connectOptions(const QString& programDir);
 
+// Opens the program directory's database on `conn`. A user name the database refuses is named in
+// the error together with where it came from (ISC_USER or quillon.conf).
+void openDatabase(fb::Connection& conn, const QString& programDir);
+
 // Creates QLNS5.FDB in the program directory with every table and the catalogue rows, and with
-// the demo template and its picture when `demo` is set. Refuses when the file already exists.
-// `forcedWrites` false leaves every commit unsynced (scratch databases of tests only).
+// the demo template and its picture when `demo` is set. The database is built under a temporary
+// name in the same directory and renamed into place only when complete; the file's mode follows
+// the process's umask. Refuses (quillon::InputError) when the directory already holds QLNS5.FDB
+// or QLNS3.FDB. Stops between scripts when a stop was requested (quillon::Interrupted), leaving
+// nothing behind. `forcedWrites` false leaves every commit unsynced (scratch databases of tests).
 void createDatabase(const QString& programDir, bool demo, bool forcedWrites = true);
 
 } // namespace data

@@ -148,23 +148,12 @@ TDM::TDM(QObject* parent) : QObject(parent) {
 TDM::~TDM() = default;
 
 void TDM::DataModuleCreate() {
-    _FormUpdate = true;
     _PATH = QDir::currentPath();
-    // Only the last folder name, whichever separator the path uses.
-    QString dir = _PATH;
-    while (dir.size() > 1 && (dir.endsWith('/') || dir.endsWith('\\')))
-        dir.chop(1);
-    const qsizetype cut = std::max(dir.lastIndexOf('/'), dir.lastIndexOf('\\'));
-    _SoftWareDir = cut >= 0 ? dir.mid(cut + 1) : dir;
-    _ScreenDPIZoom = 1.0;
     _InputProcICFIELDNAME.clear();
     QStringList cols{"ITEM_NO"};
     for (int i = 1; i <= 100; ++i)
         cols << QString("A%1").arg(i);
     _DSTFields70 = cols.join(',');
-    for (int i = 101; i <= 170; ++i)
-        cols << QString("A%1").arg(i);
-    _DSTFields170 = cols.join(',');
 }
 
 ds::Dataset* TDM::chain(const QString& chainName) const {
@@ -200,7 +189,7 @@ bool TDM::StartUp() {
     m_startError.clear();
     try {
         AcDBStart();
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         m_startError =
             QString("無法開啟資料庫 %1\n%2").arg(data::databaseLocation(_PATH).database, e.message());
         return false;
@@ -210,9 +199,7 @@ bool TDM::StartUp() {
 
 void TDM::AcDBStart() {
     SQLConnection1.close();
-    const data::Location loc = data::databaseLocation(_PATH);
-    _Online = loc.online;
-    SQLConnection1.open(data::connectOptions(_PATH));
+    data::openDatabase(SQLConnection1, _PATH);
 }
 
 // ---- executors ----------------------------------------------------------------------------
@@ -334,7 +321,8 @@ void TDM::AcSQLSQLTXT() {
 // ---- query actions ------------------------------------------------------------------------
 
 QString TDM::templateFilter() const {
-    return quoted(sel._CountrySN) + " AND CORPNO = " + quoted(sel._CorpNO) + " AND FORMNO = " + quoted(sel._FormNO);
+    return quoted(sel._CountrySN) + " AND CORPNO = " + quoted(sel._CorpNO) +
+           " AND FORMNO = " + quoted(sel._FormNO);
 }
 
 void TDM::AcAccount() {
@@ -496,6 +484,21 @@ void TDM::AcDSTRecShowTop10() {
 }
 
 // ---- template selection -------------------------------------------------------------------
+
+void TDM::selectTemplate(const QString& country, const QString& corp, const QString& form,
+                         const QString& user) {
+    sel._CountrySN = text::trimmed(country);
+    sel._CorpNO = text::trimmed(corp);
+    sel._FormNO = text::trimmed(form);
+    sel._FormUser = text::trimmed(user).isEmpty() ? QString("PATTERN") : text::trimmed(user);
+    sel._FormShowAll = false;
+    AcFormShow();
+    if (!CDSForm->locate({"FORMNO"}, {sel._FormNO}))
+        throw DbError(QString("找不到範本 %1/%2/%3（%4）")
+                          .arg(sel._CountrySN, sel._CorpNO, sel._FormNO, sel._FormUser));
+    AcFormAttribSet();
+    AcFormItemShow();
+}
 
 void TDM::AcFormAttribSet() {
     ds::Dataset* f = CDSForm;

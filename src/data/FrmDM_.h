@@ -3,9 +3,11 @@
 // datasets, the executors and query actions every screen uses, and the selection context that
 // tells all screens which template, account and organisation the user works on.
 //
-// Calling pattern: set _SQLQuery, put the statement into _SQLTXT, call the executor of the
-// dataset whose rows are wanted (AcSQLForm, AcSQLQ, ...), then read that dataset. Every executor
-// closes its dataset first, so a pending edit or row position there is lost.
+// Calling pattern: openWith(dataset, sql) to fetch a statement's rows into the dataset whose rows
+// are wanted (CDSForm, CDS, ...), executeWith(dataset, sql) to run a statement on it; then read
+// that dataset. The executor actions by name (AcSQLForm, AcSQLQ, ...) run the statement in _SQLTXT
+// as _SQLQuery says, for steps that name them. Every run closes its dataset first, so a pending
+// edit or row position there is lost.
 
 #include "PrinterSource.h"
 #include "platform/dataset/Dataset.h"
@@ -52,6 +54,13 @@ public:
     void runAction(const QString& name);
 
     // ---- executors -----------------------------------------------------------------------
+    // Opens `sql` on the dataset: its rows are fetched and the cursor stands on the first row.
+    void openWith(ds::Dataset* d, const QString& sql);
+    // Executes `sql` on the dataset's connection and leaves the dataset closed.
+    void executeWith(ds::Dataset* d, const QString& sql);
+    // Q(country) + " AND CORPNO = " Q(corp) + " AND FORMNO = " Q(form) of the selection: what
+    // follows "WHERE COUNTRYSN = " in every statement about the selected template.
+    QString templateFilter() const;
     void AcSQLQ();
     void AcSQLQD();
     void AcSQLQS();
@@ -114,13 +123,17 @@ public:
 
     // Template selection: the current row of CDSForm becomes the template in use.
     void AcFormAttribSet();
+    // Selects a template as the main window does: the selection becomes the template key and
+    // owner ("PATTERN", or an account's own definition), the templates are listed, the one asked
+    // for is made current, its attributes and printer row are set and its items are listed.
+    // Throws fb::DbError "找不到範本 …" when the list has no such template.
+    void selectTemplate(const QString& country, const QString& corp, const QString& form,
+                        const QString& user = QStringLiteral("PATTERN"));
 
     // ---- state ---------------------------------------------------------------------------
     QString _PATH;
-    QString _SoftWareDir;
-    QString _Online;
-    QString _SQLTXT;
-    bool _SQLQuery = false;
+    QString _SQLTXT;        // the statement of the next executor action by name
+    bool _SQLQuery = false; // that action opens it (true) or executes it
     // The selection context: the template and account the user works on.
     struct Selection {
         QString _CountrySN;
@@ -143,8 +156,7 @@ public:
         int _PrtNo = 0;
         QString _TrayNo;
     } tpl;
-    QString _DSTFields70;
-    QString _DSTFields170;
+    QString _DSTFields70; // ITEM_NO,A1,...,A100
     QString _Keyword;
     QString _InputProcICFIELDNAME;
     QString _AcVx;
@@ -153,17 +165,12 @@ public:
     QString _DSTRecordGetAmount;
     QString _DSTRECTIME;
     bool _PDF = false;
-    double _ScreenDPIZoom = 1.0;
-    bool _FormUpdate = false;
     int iTFormWidth = 0; // main window size
     int iTFormHeight = 0;
 
 private:
     void DataModuleCreate();
     void runOn(ds::Dataset* d);
-    void openWith(ds::Dataset* d, const QString& sql);
-    void executeWith(ds::Dataset* d, const QString& sql);
-    QString templateFilter() const; // Q(_CountrySN) + the rest of the template filter
     void createPrinterRow();
     void completePrinterRow();
     std::optional<data::PaperBin> autoBinOf(const QString& printer) const;

@@ -4,11 +4,14 @@
 
 #include "TestSupport.h"
 #include "data/Database.h"
+#include "platform/base/Interrupt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QtTest>
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace fb;
 
@@ -30,6 +33,8 @@ private slots:
     void catalogueRows();
     void columnDescriptions();
     void initDbRefusesExistingDatabase();
+    void newDatabaseLeavesNothingElse();
+    void programDirWithColonRefused();
     void settingsFileIsPrivate();
     void credentialsFromEnvironmentWin();
     void location_data();
@@ -182,10 +187,54 @@ void TestDatabase::initDbRefusesExistingDatabase() {
     try {
         data::createDatabase(dir, false);
         QFAIL("an existing database was replaced");
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         QVERIFY(e.message().contains("已存在"));
     }
     QCOMPARE(count("SELECT COUNT(*) FROM COUNTRY"), QString("3"));
+
+    // A folder with only the older database: a new QLNS5.FDB would hide it.
+    const QString older = testsupport::scratchDir();
+    QFile::copy(m_opts.database, older + "/QLNS3.FDB");
+    try {
+        data::createDatabase(older, false);
+        QFAIL("a QLNS5.FDB was made beside QLNS3.FDB");
+    } catch (const quillon::InputError& e) {
+        QVERIFY2(e.message().contains(older + "/QLNS3.FDB"), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(older + "/QLNS5.FDB"));
+}
+
+void TestDatabase::newDatabaseLeavesNothingElse() {
+    const QString dir = testsupport::scratchDir();
+    // The file's mode follows the umask, as any file the user makes.
+    const mode_t keep = ::umask(027);
+    data::createDatabase(dir, false, false);
+    ::umask(keep);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"QLNS5.FDB", "quillon.conf"}));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(dir + "/QLNS5.FDB").constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    // A stop requested while building: no database, no half-built file, and init-db can run again.
+    const QString stopped = testsupport::scratchDir();
+    quillon::requestStop(SIGTERM);
+    QVERIFY_THROWS_EXCEPTION(quillon::Interrupted, data::createDatabase(stopped, false, false));
+    quillon::clearStop();
+    QCOMPARE(QDir(stopped).entryList({"QLNS5*"}, QDir::Files | QDir::Hidden), QStringList());
+    data::createDatabase(stopped, false, false);
+    QVERIFY(QFile::exists(stopped + "/QLNS5.FDB"));
+}
+
+void TestDatabase::programDirWithColonRefused() {
+    const QString dir = testsupport::scratchDir() + "/a:b";
+    try {
+        data::createDatabase(dir, false, false);
+        QFAIL("a database was made under a path the engine reads as host:path");
+    } catch (const quillon::InputError& e) {
+        QVERIFY2(e.message().contains("「:」") && e.message().contains(dir), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(dir + "/QLNS5.FDB"));
+    QVERIFY_THROWS_EXCEPTION(quillon::InputError, data::connectOptions(dir));
 }
 
 void TestDatabase::settingsFileIsPrivate() {
@@ -196,7 +245,14 @@ void TestDatabase::settingsFileIsPrivate() {
              QFileDevice::Permissions());
     const data::Credentials c = data::loadCredentials(QFileInfo(conf).absolutePath());
     QCOMPARE(c.user, QString("SYSDBA"));
+    QCOMPARE(c.userSource, conf);
     QVERIFY(!c.password.isEmpty());
+    // Private: no warning. Readable by others: a warning naming the file.
+    const QString dir = QFileInfo(conf).absolutePath();
+    QCOMPARE(data::settingsFileWarning(dir), QString());
+    QFile::setPermissions(conf, QFile::permissions(conf) | QFileDevice::ReadOther);
+    QVERIFY(data::settingsFileWarning(dir).contains(conf));
+    QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TestDatabase::credentialsFromEnvironmentWin() {
@@ -207,6 +263,7 @@ void TestDatabase::credentialsFromEnvironmentWin() {
     qunsetenv("ISC_USER");
     qunsetenv("ISC_PASSWORD");
     QCOMPARE(c.user, QString("CLERK"));
+    QCOMPARE(c.userSource, QString("ISC_USER"));
     QCOMPARE(c.password, QString("s3cret"));
 }
 

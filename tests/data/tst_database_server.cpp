@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 using namespace fb;
@@ -66,6 +67,8 @@ private slots:
     void opensTheServerDatabase_data();
     void opensTheServerDatabase();
     void wrongPasswordGivesServerMessage();
+    void refusedUserNamedWithItsSource_data();
+    void refusedUserNamedWithItsSource();
     void workingRowsArePrivateToEachProgram();
 };
 
@@ -109,7 +112,7 @@ void TestDatabaseServer::opensTheServerDatabase() {
     TDM dm;
     QDir::setCurrent(keep);
     QVERIFY2(dm.StartUp(), qPrintable(dm.startError()));
-    QCOMPARE(dm._Online, m_server + ":" + m_serverDir);
+    QCOMPARE(data::databaseLocation(dir).online, m_server + ":" + m_serverDir);
     Connection& c = dm.SQLConnection1;
     // Over the network to the server, on the file the program chose, with the program's tables.
     QCOMPARE(scalar(c, "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
@@ -133,6 +136,36 @@ void TestDatabaseServer::wrongPasswordGivesServerMessage() {
                  qPrintable(e.message()));
     }
     QVERIFY(!c.isOpen());
+}
+
+void TestDatabaseServer::refusedUserNamedWithItsSource_data() {
+    QTest::addColumn<bool>("fromEnvironment");
+    QTest::newRow("ISC_USER") << true;
+    QTest::newRow("quillon.conf") << false;
+}
+
+void TestDatabaseServer::refusedUserNamedWithItsSource() {
+    QFETCH(bool, fromEnvironment);
+    const QString dir = newProgramDir(false);
+    std::unique_ptr<EnvOverride> env;
+    if (fromEnvironment) {
+        env = std::make_unique<EnvOverride>("ISC_USER", "NOBODY_HERE");
+    } else {
+        QFile conf(dir + "/quillon.conf");
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("user=NOBODY_HERE\npassword=" + m_credentials.password.toUtf8() + "\n");
+    }
+    const QString keep = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir));
+    TDM dm;
+    QDir::setCurrent(keep);
+    QVERIFY(!dm.StartUp());
+    const QString where = fromEnvironment ? QString("ISC_USER") : dir + "/quillon.conf";
+    QVERIFY2(dm.startError().contains("NOBODY_HERE") && dm.startError().contains(where),
+             qPrintable(dm.startError()));
+    // The server's own words stay in the message.
+    QVERIFY2(dm.startError().contains("Your user name and password are not defined"),
+             qPrintable(dm.startError()));
 }
 
 // Another program: `--worker PROGRAMDIR TAG` (see workerMain).

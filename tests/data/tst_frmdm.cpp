@@ -1,14 +1,14 @@
-// The data module against a real database: start-up, the executor contract, the query actions
-// with their exact statements, and template selection with its printer row.
+// The data module against a real database: start-up, the executor contract, the rows the query
+// actions return, and template selection with its printer row.
 
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
-#include "TemplateFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 using fb::Value;
 
@@ -36,13 +36,17 @@ class TestFrmDM : public QObject {
         return m_dm->SQLConnection1.execute(sql).rows.value(0).value(0).toString();
     }
     void selectDemo() { testsupport::selectTemplate(*m_dm, "TWDEMO01"); }
+    void seedKnownRows();
+    static QStringList column(ds::Dataset* d, const QString& name);
 
 private slots:
     void initTestCase();
     void createSetsState();
     void startUpWithoutDatabase();
-    void statementsAsWritten_data();
-    void statementsAsWritten();
+    void actionsReturnRows_data();
+    void actionsReturnRows();
+    void selectTemplateByKey();
+    void cleanup();
     void executorContract();
     void quotingFindsOBrien();
     void accountsOfEveryInstitution();
@@ -68,17 +72,12 @@ void TestFrmDM::initTestCase() {
 
 void TestFrmDM::createSetsState() {
     QCOMPARE(m_dm->_PATH, m_dir);
-    QCOMPARE(m_dm->_SoftWareDir, QFileInfo(m_dir).fileName());
-    QCOMPARE(m_dm->_Online, m_dir);
-    QVERIFY(m_dm->_FormUpdate);
-    QCOMPARE(m_dm->_ScreenDPIZoom, 1.0);
+    // The database of the program directory, opened embedded.
+    QCOMPARE(m_dm->SQLConnection1.database(), m_dir + "/QLNS5.FDB");
     const QStringList f70 = m_dm->_DSTFields70.split(',');
     QCOMPARE(f70.size(), 101);
     QCOMPARE(f70.first(), QString("ITEM_NO"));
     QCOMPARE(f70.last(), QString("A100"));
-    const QStringList f170 = m_dm->_DSTFields170.split(',');
-    QCOMPARE(f170.size(), 171);
-    QCOMPARE(f170.last(), QString("A170"));
     QCOMPARE(TDM::chainNames().size(), 27);
 }
 
@@ -99,62 +98,156 @@ void TestFrmDM::startUpWithoutDatabase() {
     }
 }
 
-void TestFrmDM::statementsAsWritten_data() {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("sql");
-    const QString tf = "'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'";
-    QTest::newRow("AcAccount")
-        << "AcAccount"
-        << "SELECT * FROM ACCOUNT  WHERE COUNTRYSN = 'TW' AND  CORPNO = '998' ORDER BY "
-           "COUNTRYSN,CORPNO,ORGNO,ACCNO ";
-    QTest::newRow("AcCorpShow") << "AcCorpShow"
-                                << "SELECT * FROM CORP WHERE COUNTRYSN = 'TW' ORDER BY CORPNO ";
-    QTest::newRow("AcFormShow") << "AcFormShow"
-                                << " SELECT * FROM FORM  WHERE FORMUSER = 'PATTERN' AND COUNTRYSN = 'TW' AND "
-                                   "CORPNO = '998' ORDER BY COUNTRYSN,CORPNO,FORMNO ";
-    QTest::newRow("AcFormItemShow") << "AcFormItemShow"
-                                    << " SELECT * FROM FORMITEM  WHERE COUNTRYSN = " + tf +
-                                           " AND FORMUSER = 'PATTERN' ORDER BY DSSORT,QRNAME ";
-    QTest::newRow("AcPrintsetGetInForm") << "AcPrintsetGetInForm"
-                                         << " SELECT *  FROM PRINTER  WHERE COUNTRYSN = " + tf;
-    QTest::newRow("AcInputItemShow") << "AcInputItemShow"
-                                     << "SELECT * FROM INPUTITEM  WHERE COUNTRYSN = " + tf +
-                                            " ORDER BY IIORDER,DSTSORT ";
-    QTest::newRow("AcInputItemGetStaticText")
-        << "AcInputItemGetStaticText"
-        << "SELECT * FROM INPUTITEM  WHERE COUNTRYSN = " + tf +
-               " AND ICNAME LIKE 'StaticText%' ORDER BY IIORDER,DSTSORT ";
-    QTest::newRow("AcInputItemGetNotStaticText")
-        << "AcInputItemGetNotStaticText"
-        << "SELECT * FROM INPUTITEM  WHERE COUNTRYSN = " + tf +
-               " AND (ICNAME LIKE 'QRDBText%' OR ICNAME LIKE 'Extra%')  ORDER BY IIORDER,DSTSORT ";
-    QTest::newRow("AcDataProcDel") << "AcDataProcDel"
-                                   << " DELETE FROM DATAPROC  WHERE COUNTRYSN = " + tf;
-    QTest::newRow("AcDSTShow") << "AcDSTShow"
-                               << "SELECT * FROM DST ORDER BY ITEM_NO ";
-    QTest::newRow("AcCustomerNameKeyword")
-        << "AcCustomerNameKeyword"
-        << " SELECT * FROM CUSTOMER  WHERE CUSTNAME LIKE  '%王%' ORDER BY CUSTNO ";
-    QTest::newRow("AcDSTRecShowTop10") << "AcDSTRecShowTop10"
-                                       << " SELECT FIRST 10 * FROM DSTRECORD  WHERE COUNTRYSN = " + tf +
-                                              " AND ACCNO = '' ORDER BY ORGNO DESC ";
+// Rows of our own under the countries ZZ and ZY, so that every action's filter and order show in
+// the rows it returns; cleanup() removes them again.
+void TestFrmDM::seedKnownRows() {
+    auto& c = m_dm->SQLConnection1;
+    auto insert = [&](const QString& table, const QString& columns, const QList<QList<Value>>& rows) {
+        const int n = int(columns.count(',')) + 1;
+        QStringList marks;
+        for (int i = 0; i < n; ++i)
+            marks << "?";
+        for (const QList<Value>& row : rows)
+            c.execute("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks.join(',') + ")", row);
+    };
+    const Value zz("ZZ"), zy("ZY"), c777("777"), c778("778"), f1("F1"), f2("F2"), pattern("PATTERN");
+    insert("ACCOUNT", "COUNTRYSN,CORPNO,ORGNO,ACCNO",
+           {{zz, c777, Value("02"), Value("B")},
+            {zz, c777, Value("01"), Value("C")},
+            {zz, c777, Value("01"), Value("A")},
+            {zz, c778, Value("01"), Value("X")},
+            {zy, c777, Value("01"), Value("Y")}});
+    insert("CORP", "COUNTRYSN,CORPNO", {{zz, c777}, {zz, Value("100")}, {zy, Value("050")}});
+    insert("FORM", "COUNTRYSN,CORPNO,FORMNO,FORMUSER",
+           {{zz, c777, f2, pattern},
+            {zz, c777, f1, pattern},
+            {zz, c777, Value("F3"), Value("ACC9")},
+            {zz, c778, Value("F0"), pattern}});
+    insert("FORMITEM", "COUNTRYSN,CORPNO,FORMNO,FORMUSER,QRNAME,DSSORT",
+           {{zz, c777, f1, pattern, Value("QRDBText002"), Value(1)},
+            {zz, c777, f1, pattern, Value("QRDBText001"), Value(2)},
+            {zz, c777, f1, pattern, Value("QRLabel001"), Value(1)},
+            {zz, c777, f1, Value("ACC9"), Value("QRDBText009"), Value(1)},
+            {zz, c777, f2, pattern, Value("QRDBText008"), Value(1)}});
+    insert("PRINTER", "COUNTRYSN,CORPNO,FORMNO,PNAME",
+           {{zz, c777, f1, Value("P-F1")}, {zz, c777, f2, Value("P-F2")}});
+    insert("INPUTITEM", "COUNTRYSN,CORPNO,FORMNO,ICNAME,IIORDER,DSTSORT",
+           {{zz, c777, f1, Value("StaticText1"), Value(2), Value(1)},
+            {zz, c777, f1, Value("QRDBText001"), Value(1), Value(2)},
+            {zz, c777, f1, Value("Extra1"), Value(1), Value(1)},
+            {zz, c777, f1, Value("Other1"), Value(3), Value(1)},
+            {zz, c777, f2, Value("QRDBText005"), Value(1), Value(1)}});
+    insert("DATAPROC", "COUNTRYSN,CORPNO,FORMNO,DCFIELDNAME",
+           {{zz, c777, f1, Value("QRDBText001")},
+            {zz, c777, f1, Value("QRDBText002")},
+            {zz, c777, f2, Value("QRDBText008")}});
+    c.execute("DELETE FROM DST");
+    insert("DST", "ITEM_NO,A1", {{Value(3), Value("c")}, {Value(1), Value("a")}, {Value(2), Value("b")}});
+    insert(
+        "CUSTOMER", "CUSTNO,CUSTNAME",
+        {{Value("ZZC2"), Value("王大明")}, {Value("ZZC1"), Value("陳王氏")}, {Value("ZZC3"), Value("李四")}});
+    insert("DSTRECORD", "COUNTRYSN,CORPNO,FORMNO,ACCNO,ORGNO,A1",
+           {{zz, c777, f1, Value("0012"), Value("2024/01/01 10:00:00"), Value("old")},
+            {zz, c777, f1, Value("0012"), Value("2024/03/01 10:00:00"), Value("new")},
+            {zz, c777, f1, Value("0012"), Value("2024/02/01 10:00:00"), Value("mid")},
+            {zz, c777, f1, Value("0099"), Value("2024/04/01 10:00:00"), Value("other account")},
+            {zz, c777, f2, Value("0012"), Value("2024/05/01 10:00:00"), Value("other template")}});
 }
 
-void TestFrmDM::statementsAsWritten() {
+void TestFrmDM::cleanup() {
+    auto& c = m_dm->SQLConnection1;
+    for (const QString table :
+         {"ACCOUNT", "CORP", "FORM", "FORMITEM", "PRINTER", "INPUTITEM", "DATAPROC", "PRTPROC", "DSTRECORD"})
+        c.execute("DELETE FROM " + table + " WHERE COUNTRYSN IN ('ZZ', 'ZY')");
+    c.execute("DELETE FROM CUSTOMER WHERE CUSTNO STARTING WITH 'ZZ'");
+}
+
+QStringList TestFrmDM::column(ds::Dataset* d, const QString& name) {
+    QStringList values;
+    if (!d->isOpen())
+        return {"(closed)"};
+    const int at = d->fieldIndex(name);
+    for (int r = 1; r <= d->recordCount(); ++r)
+        values << d->valueAt(r, at).toString().trimmed();
+    return values;
+}
+
+void TestFrmDM::actionsReturnRows_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("rows"); // the chain the action opens, or a query of what is left
+    QTest::addColumn<QString>("col");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("AcAccount") << "AcAccount"
+                               << "Acc"
+                               << "ACCNO" << QStringList{"A", "C", "B"};
+    QTest::newRow("AcCorpShow") << "AcCorpShow"
+                                << "Corp"
+                                << "CORPNO" << QStringList{"100", "777"};
+    QTest::newRow("AcFormShow") << "AcFormShow"
+                                << "Form"
+                                << "FORMNO" << QStringList{"F1", "F2"};
+    QTest::newRow("AcFormItemShow") << "AcFormItemShow"
+                                    << "FormItem"
+                                    << "QRNAME" << QStringList{"QRDBText002", "QRLabel001", "QRDBText001"};
+    QTest::newRow("AcPrintsetGetInForm") << "AcPrintsetGetInForm"
+                                         << "Prt"
+                                         << "PNAME" << QStringList{"P-F1"};
+    QTest::newRow("AcInputItemShow") << "AcInputItemShow"
+                                     << "InputItem"
+                                     << "ICNAME"
+                                     << QStringList{"Extra1", "QRDBText001", "StaticText1", "Other1"};
+    QTest::newRow("AcInputItemGetStaticText") << "AcInputItemGetStaticText"
+                                              << "InputItem"
+                                              << "ICNAME" << QStringList{"StaticText1"};
+    QTest::newRow("AcInputItemGetNotStaticText") << "AcInputItemGetNotStaticText"
+                                                 << "InputItem"
+                                                 << "ICNAME" << QStringList{"Extra1", "QRDBText001"};
+    QTest::newRow("AcDataProcDel") << "AcDataProcDel"
+                                   << "SELECT FORMNO FROM DATAPROC WHERE COUNTRYSN = 'ZZ' ORDER BY FORMNO"
+                                   << "FORMNO" << QStringList{"F2"};
+    QTest::newRow("AcFormItemDel") << "AcFormItemDel"
+                                   << "SELECT QRNAME FROM FORMITEM WHERE COUNTRYSN = 'ZZ' ORDER BY QRNAME"
+                                   << "QRNAME" << QStringList{"QRDBText008", "QRDBText009"};
+    QTest::newRow("AcInputItemDel") << "AcInputItemDel"
+                                    << "SELECT ICNAME FROM INPUTITEM WHERE COUNTRYSN = 'ZZ'"
+                                    << "ICNAME" << QStringList{"QRDBText005"};
+    QTest::newRow("AcDSTShow") << "AcDSTShow"
+                               << "DST"
+                               << "A1" << QStringList{"a", "b", "c"};
+    QTest::newRow("AcDSTDelAll") << "AcDSTDelAll"
+                                 << "DST"
+                                 << "A1" << QStringList{};
+    QTest::newRow("AcCustomerNameKeyword") << "AcCustomerNameKeyword"
+                                           << "Customer"
+                                           << "CUSTNO" << QStringList{"ZZC1", "ZZC2"};
+    QTest::newRow("AcDSTRecShowTop10") << "AcDSTRecShowTop10"
+                                       << "DSTRec"
+                                       << "A1" << QStringList{"new", "mid"};
+}
+
+void TestFrmDM::actionsReturnRows() {
     QFETCH(QString, action);
-    QFETCH(QString, sql);
-    m_dm->sel._CountrySN = "TW";
-    m_dm->sel._CorpNO = "998";
-    m_dm->sel._FormNO = "TWDEMO01";
+    QFETCH(QString, rows);
+    QFETCH(QString, col);
+    QFETCH(QStringList, expected);
+    seedKnownRows();
+    m_dm->sel._CountrySN = "ZZ";
+    m_dm->sel._CorpNO = "777";
+    m_dm->sel._FormNO = "F1";
     m_dm->sel._FormUser = "PATTERN";
     m_dm->sel._FormShowAll = false;
+    m_dm->sel._ACCNO = "0012";
     m_dm->_Keyword = " 王 ";
-    m_dm->_DSTRecordGetAmount = "10";
-    m_dm->sel._ACCNO.clear();
+    m_dm->_DSTRecordGetAmount = "2";
     m_dm->_DSTSRC_ORGNAME.clear();
     m_dm->CDSAcc->close();
     m_dm->runAction(action);
-    QCOMPARE(m_dm->_SQLTXT, sql);
+    if (rows.startsWith("SELECT")) {
+        m_dm->openWith(m_dm->CDS, rows);
+        QCOMPARE(column(m_dm->CDS, col), expected);
+    } else {
+        QCOMPARE(column(m_dm->chain(rows), col), expected);
+    }
 }
 
 void TestFrmDM::executorContract() {
@@ -210,7 +303,6 @@ void TestFrmDM::accountsOfEveryInstitution() {
     m_dm->sel._CountrySN = "TW";
     m_dm->sel._CorpNO.clear();
     m_dm->AcAccount();
-    QCOMPARE(m_dm->_SQLTXT, QString("SELECT * FROM ACCOUNT  ORDER BY COUNTRYSN,CORPNO,ORGNO,ACCNO "));
     QStringList order;
     for (int r = 1; m_dm->CDSAcc->moveTo(r); ++r)
         order << m_dm->CDSAcc->trimmed("ACCNO");
@@ -237,8 +329,6 @@ void TestFrmDM::formShowAll() {
     QCOMPARE(m_dm->CDSForm->recordCount(), 1);
     m_dm->sel._FormShowAll = true;
     m_dm->AcFormShow();
-    QCOMPARE(m_dm->_SQLTXT,
-             QString(" SELECT * FROM FORM  WHERE FORMUSER = 'PATTERN'ORDER BY COUNTRYSN,CORPNO,FORMNO "));
     QCOMPARE(m_dm->CDSForm->recordCount(), 2);
     QCOMPARE(m_dm->CDSForm->trimmed("COUNTRYSN"), QString("HK"));
     m_dm->sel._FormShowAll = false;
@@ -274,6 +364,27 @@ void TestFrmDM::templateSelection() {
     QCOMPARE(m_dm->tpl._FormNum, 1);
     QCOMPARE(m_dm->tpl._Orientation, QString("0"));
     QCOMPARE(m_dm->tpl._PrtPaper, QString("自訂"));
+}
+
+void TestFrmDM::selectTemplateByKey() {
+    m_dm->CDSFormItem->close();
+    m_dm->selectTemplate(" TW ", "998", "TWDEMO01");
+    QCOMPARE(m_dm->sel._FormUser, QString("PATTERN"));
+    QCOMPARE(m_dm->sel._FormNO, QString("TWDEMO01"));
+    QCOMPARE(m_dm->CDSForm->trimmed("FORMNO"), QString("TWDEMO01"));
+    QCOMPARE(m_dm->tpl._FormWidth, 203.0);
+    // The items of the template are listed.
+    QVERIFY(m_dm->CDSFormItem->isOpen());
+    QCOMPARE(m_dm->CDSFormItem->recordCount(),
+             one("SELECT COUNT(*) FROM FORMITEM WHERE FORMNO = 'TWDEMO01' AND FORMUSER = 'PATTERN'").toInt());
+    for (const auto& [form, user] : {std::pair{"NOPE", "PATTERN"}, std::pair{"TWDEMO01", "0012"}}) {
+        try {
+            m_dm->selectTemplate("TW", "998", form, user);
+            QFAIL("a missing template was selected");
+        } catch (const fb::DbError& e) {
+            QCOMPARE(e.message(), QString("找不到範本 TW/998/%1（%2）").arg(form, user));
+        }
+    }
 }
 
 void TestFrmDM::copiesStoredWhenMissing_data() {

@@ -31,23 +31,6 @@ inline QString at(const QRectF& r) {
     return QString("(%1, %2, %3 x %4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
 }
 
-// Selects a template of TW/corpNo as the main window does: the templates listed, the one asked for
-// made current and its attributes and printer row set. A missing template fails the test.
-inline bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo = QStringLiteral("998"),
-                           const QString& user = QStringLiteral("PATTERN")) {
-    dm.sel._FormUser = user;
-    dm.sel._CountrySN = "TW";
-    dm.sel._CorpNO = corpNo;
-    dm.sel._FormShowAll = false;
-    dm.AcFormShow();
-    if (!dm.CDSForm->locate({"FORMNO"}, {formNo})) {
-        QTest::qFail(qPrintable("no template " + formNo), __FILE__, __LINE__);
-        return false;
-    }
-    dm.AcFormAttribSet();
-    return true;
-}
-
 // A print item: name, box in mm, and the FORMITEM columns that differ from a plain left/top
 // aligned 14 pt data text.
 struct Item {

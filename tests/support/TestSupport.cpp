@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 
 #include "data/Database.h"
+#include "data/FrmDM_.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+#include <QtTest>
 
 namespace testsupport {
 
@@ -34,6 +36,16 @@ fb::ConnectOptions newEmptyDatabase() {
     c.create(o);
     c.close();
     return o;
+}
+
+bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo, const QString& user) {
+    try {
+        dm.selectTemplate("TW", corpNo, formNo, user);
+    } catch (const fb::DbError& e) {
+        QTest::qFail(qPrintable("no template " + formNo + ": " + e.message()), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -1,10 +1,12 @@
 #pragma once
-// Shared helpers for the Qt Test programs: a scratch directory per test process and a fresh
-// embedded database created in it.
+// Shared helpers for the Qt Test programs: a scratch directory per test process, a fresh
+// embedded database created in it, and template selection on the data module.
 
 #include "platform/fb/FbConnection.h"
 
 #include <QString>
+
+class TDM;
 
 namespace testsupport {
 
@@ -17,5 +19,11 @@ fb::ConnectOptions newDatabase(bool demo = false);
 
 // Creates an empty database file (no tables) in a new scratch directory.
 fb::ConnectOptions newEmptyDatabase();
+
+// Selects a template of TW/corpNo as the main window does (TDM::selectTemplate): the templates
+// listed, the one asked for made current, its attributes and printer row set, its items listed.
+// A missing template fails the test and returns false.
+bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo = QStringLiteral("998"),
+                    const QString& user = QStringLiteral("PATTERN"));
 
 } // namespace testsupport
