@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-// Records a stop request (safe to call from a signal handler).
+// Records a stop request (safe to call from a signal handler or from another thread).
 void requestStop(int signal);
 // The signal of a pending stop request, or 0.
 int stopSignal();
