@@ -122,7 +122,7 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
         if (beforeRun)
             beforeRun(prt);
         prt.AcGoPrinting();
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

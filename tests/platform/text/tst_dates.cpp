@@ -113,6 +113,11 @@ void TestDates::texts() {
     QCOMPARE(text::minguoCompactText(QDate(2024, 4, 5)), QString("1130405"));
     QCOMPARE(text::minguoCompactText(QDate(1923, 1, 5)), QString("0120105"));
     QCOMPARE(text::gregorianCompactText(QDate(2024, 4, 5)), QString("20240405"));
+    // Minguo years start on 1912-01-01.
+    QVERIFY(text::hasMinguoYear(QDate(1912, 1, 1)));
+    QVERIFY(!text::hasMinguoYear(QDate(1911, 12, 31)));
+    QVERIFY(!text::hasMinguoYear(QDate(1900, 1, 1)));
+    QVERIFY(!text::hasMinguoYear(QDate()));
 }
 
 QTEST_APPLESS_MAIN(TestDates)
