@@ -95,10 +95,10 @@ public:
     QList<WorkValue> readWorkColumn();
     QList<WorkValue> readWorkColumn(int column);
     // Writes changed working values (by ITEM_NO) in one transaction.
-    void writeWorkColumn(const QList<WorkValue>& rows);
-    void writeWorkColumn(int column, const QList<WorkValue>& rows);
+    void writeWorkColumn(const QList<WorkValue>& values);
+    void writeWorkColumn(int column, const QList<WorkValue>& values);
     // Writes values into print column `column` of the print rows with the same ITEM_NO.
-    void writePrintColumn(int column, const QList<WorkValue>& rows);
+    void writePrintColumn(int column, const QList<WorkValue>& values);
     // Writes several print columns (column -> values by ITEM_NO), each print row once, in one
     // transaction.
     void writePrintColumns(const QMap<int, QList<WorkValue>>& columns);

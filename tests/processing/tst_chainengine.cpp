@@ -514,7 +514,7 @@ void TestChainEngine::actionsByName() {
     QVERIFY(!f.prt->operations().contains("AcGoPrinting"));
     // Every catalogue row names an operation of the registry.
     for (const fb::Row& r : f.db().execute("SELECT AC FROM DATACTRL").rows)
-        QVERIFY2(f.prt->operations().contains(r[0].toString().trimmed()), qPrintable(r[0].toString()));
+        QVERIFY2(f.prt->operations().contains(text::trimmed(r[0].toString())), qPrintable(r[0].toString()));
     QVERIFY(f.db()
                 .execute("SELECT COUNT(*) FROM DATACTRL WHERE AC = 'AcICurrencyToTaiwan'")
                 .rows[0][0]

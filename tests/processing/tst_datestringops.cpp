@@ -3,6 +3,7 @@
 // own value; key-in dates into working dates; and the demo cheque's Minguo date.
 
 #include "ChainFixture.h"
+#include "platform/text/Text.h"
 #include "processing/DateStringOps.h"
 
 #include <QtTest>
@@ -395,10 +396,10 @@ void TestDateStringOps::demoChequeMinguoDate() {
                                             "FROM FORMITEM WHERE FORMNO = 'TWDEMO01' "
                                             "AND GROUPFIELD = 'QRDBText003' ORDER BY DSSORT");
     QCOMPARE(boxes.rows.size(), 3);
-    QCOMPARE(boxes.rows[1][0].toString().trimmed(), QString("QRDBText005"));
+    QCOMPARE(text::trimmed(boxes.rows[1][0].toString()), QString("QRDBText005"));
     QVERIFY(boxes.rows[1][3].isNull());
     QCOMPARE(boxes.rows[1][4].toString(), QString("4"));
-    QCOMPARE(boxes.rows[2][0].toString().trimmed(), QString("QRDBText006"));
+    QCOMPARE(text::trimmed(boxes.rows[2][0].toString()), QString("QRDBText006"));
     QCOMPARE(boxes.rows[2][4].toString(), QString("5"));
 }
 
@@ -426,7 +427,8 @@ void TestDateStringOps::catalogue() {
         QVERIFY2(f.prt->operations().contains(n), qPrintable(n));
         const fb::Result r = f.db().execute("SELECT DCTYPE, CAPTION FROM DATACTRL WHERE AC = ?", {Value(n)});
         QVERIFY2(r.rows.size() == 1, qPrintable(n));
-        QCOMPARE(r.rows[0][0].toString().trimmed(), n.startsWith("AcD") ? QString("AcD") : QString("AcS"));
+        QCOMPARE(text::trimmed(r.rows[0][0].toString()),
+                 n.startsWith("AcD") ? QString("AcD") : QString("AcS"));
     }
     QVERIFY(f.prt->operations().contains("AcDateYear"));
     QVERIFY(f.prt->operations().contains("AcDateTypeChang"));

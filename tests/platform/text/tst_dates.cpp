@@ -2,6 +2,7 @@
 // do not exist (leap days judged on the Gregorian year), and the texts written back.
 
 #include "platform/text/Dates.h"
+#include "platform/text/Text.h"
 
 #include <QtTest>
 
@@ -82,7 +83,7 @@ void TestDates::refused() {
     const text::DateReading r = text::readDate(in, "發票日期");
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains("發票日期"), qPrintable(r.error));
-    QVERIFY2(r.error.contains(in.trimmed()), qPrintable(r.error));
+    QVERIFY2(r.error.contains(text::trimmed(in)), qPrintable(r.error));
 }
 
 void TestDates::compact_data() {
