@@ -139,6 +139,8 @@ void ChainEngine::runStep(const QString& name) {
     } catch (const DbError& e) {
         // What the database says, told with the step it stopped.
         throw DbError(stepContext() + e.message(), e.gdsCode(), e.sqlCode());
+    } catch (const quillon::Error& e) {
+        fail(e.message());
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
