@@ -1,6 +1,6 @@
 // The processing chain on this machine: a template of 10 data items, each with its own step
-// (copies, amounts in capitals and in English, thousands, digits into boxes), run over 1,000 and
-// 10,000 working rows.
+// (copies, amounts in capitals and in English, thousands, digits into boxes; the amount digit
+// boxes hold the amount in cents), run over 1,000 and 10,000 working rows.
 //   build/bench/bench_chain
 
 #include "data/Database.h"
@@ -23,7 +23,7 @@ struct ItemDef {
 const ItemDef kItems[] = {
     {"AcS0002", 0},         {"AcICurrencyToTaiwan", 0},
     {"AcI0001", 0},         {"AcICurrencyToTaiwanSplit", 9},
-    {"AcI0005", 0},         {"AcI0004", 8},
+    {"AcI0005", 0},         {"AcI0004", 10},
     {"AcICurrencyToHK", 0}, {"AcINum2TWNum", 0},
     {"AcS0002", 0},         {"AcICurrencyToChinese", 0},
 };

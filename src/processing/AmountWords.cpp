@@ -1,14 +1,16 @@
 #include "processing/AmountWords.h"
 
+#include "platform/text/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace amountwords {
-
 
 namespace {
 
@@ -355,16 +357,11 @@ QString NumToEnglish(const QString& amount) {
     if (amount.startsWith(u'-'))
         throw RangeError(
             QStringLiteral("negative amount \"%1\" cannot be written in English words").arg(amount));
-    const qsizetype pointAt = amount.indexOf(u'.');
-    QString integer = pointAt < 0 ? amount : amount.left(pointAt);
-    const QString fraction = pointAt < 0 ? QString() : amount.mid(pointAt + 1);
-    if (integer.isEmpty() && fraction.isEmpty())
+    const std::optional<text::DecimalText> number = text::readDecimal(amount);
+    if (!number || amount.startsWith(u'+'))
         throw ConversionError(QStringLiteral("\"%1\" is not a decimal number").arg(amount));
-    requireDigits(integer);
-    requireDigits(fraction);
-
-    while (integer.startsWith(u'0'))
-        integer.remove(0, 1);
+    const QString& integer = number->integer;
+    const QString& fraction = number->fraction;
     if (integer.size() > 3 * kMaxGroups)
         throw RangeError(QStringLiteral("\"%1\" has more than twelve integer digits").arg(amount));
     for (qsizetype i = 2; i < fraction.size(); ++i)
@@ -457,47 +454,30 @@ bool CheckBusinessNo(const QString& text) {
 }
 
 qint64 AmountFromText(const QString& text) {
-    const auto bad = [&text]() {
-        return ConversionError(QStringLiteral("\"%1\" is not a decimal number").arg(text));
-    };
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    const std::optional<text::DecimalText> number = text::readDecimal(text);
+    if (!number)
+        throw ConversionError(QStringLiteral("\"%1\" is not a decimal number").arg(text));
     // Magnitude in 1/10000 units; the negative limit is one larger than the positive one.
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit = number->negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                           : quint64(std::numeric_limits<qint64>::max());
     const auto tooLarge = [&text]() {
         return RangeError(QStringLiteral("\"%1\" is outside the amount range "
                                          "-922337203685477.5808 to 922337203685477.5807")
                               .arg(text));
     };
     quint64 units = 0;
-    int digitCount = 0;
-    for (; i < text.size() && text[i] != u'.'; ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            throw bad();
+    for (const QChar c : number->integer) {
         const quint64 digit = c.unicode() - u'0';
         if (units > (limit - digit) / 10)
             throw tooLarge();
         units = units * 10 + digit;
-        ++digitCount;
     }
     if (units > limit / 10000)
         throw tooLarge();
     units *= 10000;
-    if (i < text.size())
-        ++i; // the point
     quint64 scale = 1000;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            throw bad();
+    for (const QChar c : number->fraction) {
         const quint64 digit = c.unicode() - u'0';
-        ++digitCount;
         if (scale == 0) {
             if (digit != 0)
                 throw RangeError(QStringLiteral("\"%1\" has more than four decimals").arg(text));
@@ -508,9 +488,7 @@ qint64 AmountFromText(const QString& text) {
         units += digit * scale;
         scale /= 10;
     }
-    if (digitCount == 0)
-        throw bad();
-    if (negative)
+    if (number->negative)
         return units == 0 ? 0 : static_cast<qint64>(0 - units);
     return static_cast<qint64>(units);
 }

@@ -78,9 +78,9 @@ bool CheckIdNumber(const QString& text);
 // false.
 bool CheckBusinessNo(const QString& text);
 
-// Parses decimal text ("12345.67", "-0.125", "+3", ".5") into a count of 1/10000 units. Digits beyond
-// the fourth decimal must be zeros. Raises ConversionError for anything else (blanks, separators,
-// exponents, empty text) and RangeError for values outside the signed 64-bit count.
+// Parses decimal text ("12345.67", "-0.125", "+3", ".5"; read by text::readDecimal) into a count of
+// 1/10000 units. Digits beyond the fourth decimal must be zeros. Raises ConversionError for anything else
+// (blanks, separators, exponents, empty text) and RangeError for values outside the signed 64-bit count.
 qint64 AmountFromText(const QString& text);
 
 } // namespace amountwords

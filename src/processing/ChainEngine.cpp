@@ -1,5 +1,7 @@
 #include "ChainEngine.h"
 
+#include "platform/base/Interrupt.h"
+#include "platform/fb/FbError.h"
 #include "platform/text/Text.h"
 
 #include <map>
@@ -10,29 +12,6 @@ namespace processing {
 using fb::DbError;
 using fb::Value;
 using text::quoted;
-
-namespace {
-
-// A stop of the chain whose message already names the template, the item and the step.
-class ChainError : public DbError {
-public:
-    using DbError::DbError;
-};
-
-QString rtrimBlanks(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return s.left(n);
-}
-
-struct Step {
-    QString ac;
-    QString p1;
-    QString p2;
-};
-
-} // namespace
 
 // ---- registry -----------------------------------------------------------------------------
 
@@ -72,22 +51,15 @@ QString ChainEngine::templateName() const {
 }
 
 void ChainEngine::fail(const QString& why) const {
-    throw ChainError(QString("範本 %1 項目 %2 的處理步驟 %3：%4").arg(templateName(), itemName(), AC, why));
+    throw ChainError(stepContext() + why);
 }
 
 void ChainEngine::requireColumn(int n, const QString& what) const {
-    if (n < 1 || n > 170)
-        throw ChainError(QString("範本 %1 項目 %2 的%3編號 %4 不在 1 到 170 之間，無法處理")
+    if (!rows::isColumnNumber(n))
+        throw ChainError(QString("範本 %1 項目 %2 的%3編號 %4 不在 1 到 %5 之間，無法處理")
                              .arg(templateName(), itemName(), what)
-                             .arg(n));
-}
-
-bool ChainEngine::isEmptyValue(const Value& v) {
-    return v.isNull() || text::trimmed(v.toString()).isEmpty();
-}
-
-int ChainEngine::charLength(const QString& s) {
-    return int(s.toUcs4().size());
+                             .arg(n)
+                             .arg(rows::kColumnCount));
 }
 
 void ChainEngine::runOperation(const QString& name) {
@@ -120,36 +92,30 @@ void ChainEngine::AcDataProc() {
     const int count = items->recordCount();
     try {
         for (int i = 1; i <= count; ++i) {
+            // A stop request ends the run between items; the print rows are emptied below.
+            quillon::checkStop();
             items->moveTo(i);
             if (items->trimmed("DSTSORT").isEmpty())
                 continue;
-            AcDPShow();
-            QList<Step> steps;
-            for (int s = 1; m_dm.CDSDP->moveTo(s); ++s)
-                steps << Step{text::trimmed(m_dm.CDSDP->text("AC")), rtrimBlanks(m_dm.CDSDP->text("P1")),
-                              rtrimBlanks(m_dm.CDSDP->text("P2"))};
+            const QList<rows::Step> steps =
+                rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
+                                {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
             if (steps.isEmpty())
                 continue;
             _QRDST = int(items->asInt("DSTSORT"));
             _QRDS = int(items->asInt("DSSORT"));
             requireColumn(_QRDST, "工作欄");
             requireColumn(_QRDS, "列印欄");
-            _FNS = "T2.A" + QString::number(_QRDST);
-            _FND = "T1.A" + QString::number(_QRDS);
-            _FNDST = "A" + QString::number(_QRDST);
-            for (const Step& st : steps) {
+            _FNS = "T2." + rows::columnName(_QRDST);
+            _FND = "T1." + rows::columnName(_QRDS);
+            _FNDST = rows::columnName(_QRDST);
+            for (const rows::Step& st : steps) {
                 _P1 = st.p1;
                 _P2 = st.p2;
                 // Every step writes from the next print column on, also after a box split.
-                _FND = "T1.A" + QString::number(_QRDS);
+                _FND = "T1." + rows::columnName(_QRDS);
                 AC = st.ac;
-                try {
-                    runOperation(st.ac);
-                } catch (const ChainError&) {
-                    throw;
-                } catch (const std::exception& e) {
-                    fail(QString::fromUtf8(e.what()));
-                }
+                runStep(st.ac);
                 items->moveTo(i);
             }
         }
@@ -163,11 +129,32 @@ void ChainEngine::AcDataProc() {
     m_dm.AcDSShow();
 }
 
+void ChainEngine::runStep(const QString& name) {
+    try {
+        runOperation(name);
+    } catch (const ChainError&) {
+        throw;
+    } catch (const quillon::Interrupted&) {
+        throw;
+    } catch (const DbError& e) {
+        // What the database says, told with the step it stopped.
+        throw DbError(stepContext() + e.message(), e.gdsCode(), e.sqlCode());
+    } catch (const quillon::Error& e) {
+        fail(e.message());
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+QString ChainEngine::stepContext() const {
+    return QString("範本 %1 項目 %2 的處理步驟 %3：").arg(templateName(), itemName(), AC);
+}
+
 void ChainEngine::discardPrintRows() {
     try {
         m_dm.AcDSDelAll();
         m_dm.AcDSShow();
-    } catch (const DbError&) {
+    } catch (const quillon::Error&) {
         // The original error is the one to report.
     }
 }
@@ -202,9 +189,9 @@ void ChainEngine::AcS0002() {
 }
 
 void ChainEngine::AcDST2DST() {
-    const QString filter = " WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) +
-                           " AND CORPNO = " + quoted(m_dm.sel._CorpNO) + " AND FORMNO = " + quoted(m_dm.sel._FormNO) +
-                           " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
+    const QString filter =
+        " WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) + " AND CORPNO = " + quoted(m_dm.sel._CorpNO) +
+        " AND FORMNO = " + quoted(m_dm.sel._FormNO) + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
     m_dm._SQLQuery = true;
     m_dm._SQLTXT = " SELECT QRIMPORTFIELD FROM FORMITEM " + filter +
@@ -219,9 +206,9 @@ void ChainEngine::AcDST2DST() {
                        " ORDER BY DSTSORT ";
         m_dm.AcSQLQD();
         if (m_dm.CDSD->recordCount() == 0 || m_dm.CDSD->trimmed("DSTSORT").isEmpty())
-            throw DbError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
+            throw ChainError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
         const int s = int(m_dm.CDSD->asInt("DSTSORT"));
-        _FNS = columnName(s);
+        _FNS = rows::columnName(s);
         m_dm._SQLTXT = " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
                        " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
                        "ORDER BY QRIMPORTFIELD ";
@@ -230,10 +217,11 @@ void ChainEngine::AcDST2DST() {
         for (int r = 1; m_dm.CDSD->moveTo(r); ++r)
             targets << qMakePair(m_dm.CDSD->trimmed("QRNAME"), int(m_dm.CDSD->asInt("DSTSORT")));
         for (const auto& [name, t] : targets) {
-            if (s < 1 || s > 170 || t < 1 || t > 170)
-                throw DbError(QString("範本 %1 項目 %2 引用「%3」的工作欄編號不在 1 到 170 之間")
-                                  .arg(templateName(), name, v));
-            _FND = columnName(t);
+            if (!rows::isColumnNumber(s) || !rows::isColumnNumber(t))
+                throw ChainError(QString("範本 %1 項目 %2 引用「%3」的工作欄編號不在 1 到 %4 之間")
+                                     .arg(templateName(), name, v)
+                                     .arg(rows::kColumnCount));
+            _FND = rows::columnName(t);
             executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
         }
     }
@@ -250,78 +238,69 @@ QList<WorkValue> ChainEngine::readWorkColumn() {
 QList<WorkValue> ChainEngine::readWorkColumn(int column) {
     requireColumn(column, "工作欄");
     const fb::Result r = m_dm.SQLConnection1.execute(
-        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(columnName(column)));
-    QList<WorkValue> rows;
-    rows.reserve(r.rows.size());
+        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(rows::columnName(column)));
+    QList<WorkValue> values;
+    values.reserve(r.rows.size());
     for (const fb::Row& row : r.rows)
-        rows << WorkValue{row[0].toInt64().value_or(0), row[1]};
-    return rows;
+        values << WorkValue{row[0].toInt64().value_or(0), row[1]};
+    return values;
 }
 
 static void writeColumn(fb::Connection& conn, const QString& table, int column,
-                        const QList<WorkValue>& rows) {
-    if (rows.isEmpty())
+                        const QList<WorkValue>& values) {
+    if (values.isEmpty())
         return;
-    conn.begin();
-    try {
-        auto st = conn.prepare(QString("UPDATE %1 SET A%2 = ? WHERE ITEM_NO = ?").arg(table).arg(column));
-        for (const WorkValue& w : rows)
-            st->execute({w.value, Value(w.itemNo)});
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
+    fb::Transaction tx(conn);
+    auto st =
+        conn.prepare(QString("UPDATE %1 SET %2 = ? WHERE ITEM_NO = ?").arg(table, rows::columnName(column)));
+    for (const WorkValue& w : values)
+        st->execute({w.value, Value(w.itemNo)});
+    tx.commit();
 }
 
-void ChainEngine::writeWorkColumn(const QList<WorkValue>& rows) {
-    writeWorkColumn(_QRDST, rows);
+void ChainEngine::writeWorkColumn(const QList<WorkValue>& values) {
+    writeWorkColumn(_QRDST, values);
 }
 
-void ChainEngine::writeWorkColumn(int column, const QList<WorkValue>& rows) {
+void ChainEngine::writeWorkColumn(int column, const QList<WorkValue>& values) {
     requireColumn(column, "工作欄");
-    writeColumn(m_dm.SQLConnection1, "DST", column, rows);
+    writeColumn(m_dm.SQLConnection1, "DST", column, values);
 }
 
-void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& rows) {
+void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& values) {
     requireColumn(column, "列印欄");
-    writeColumn(m_dm.SQLConnection1, "DS", column, rows);
+    writeColumn(m_dm.SQLConnection1, "DS", column, values);
 }
 
 void ChainEngine::writePrintColumns(const QMap<int, QList<WorkValue>>& columns) {
     // A print row is 171 text columns wide and every update rewrites all of it: one update per
     // row with all of its new values, whatever number of columns they fill.
-    QMap<qint64, QMap<int, Value>> rows;
+    QMap<qint64, QMap<int, Value>> byRow;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         requireColumn(it.key(), "列印欄");
         for (const WorkValue& w : it.value())
-            rows[w.itemNo][it.key()] = w.value;
+            byRow[w.itemNo][it.key()] = w.value;
     }
-    if (rows.isEmpty())
+    if (byRow.isEmpty())
         return;
     fb::Connection& conn = m_dm.SQLConnection1;
     std::map<QString, std::unique_ptr<fb::Statement>> prepared;
-    conn.begin();
-    try {
-        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
-            QStringList sets;
-            QList<Value> params;
-            for (auto col = row.value().cbegin(); col != row.value().cend(); ++col) {
-                sets << columnName(col.key()) + " = ?";
-                params << col.value();
-            }
-            params << Value(row.key());
-            const QString sql = "UPDATE DS SET " + sets.join(", ") + " WHERE ITEM_NO = ?";
-            auto st = prepared.find(sql);
-            if (st == prepared.end())
-                st = prepared.emplace(sql, conn.prepare(sql)).first;
-            st->second->execute(params);
+    fb::Transaction tx(conn);
+    for (auto row = byRow.cbegin(); row != byRow.cend(); ++row) {
+        QStringList sets;
+        QList<Value> params;
+        for (auto col = row.value().cbegin(); col != row.value().cend(); ++col) {
+            sets << rows::columnName(col.key()) + " = ?";
+            params << col.value();
         }
-        conn.commit();
-    } catch (...) {
-        conn.rollback();
-        throw;
+        params << Value(row.key());
+        const QString sql = "UPDATE DS SET " + sets.join(", ") + " WHERE ITEM_NO = ?";
+        auto st = prepared.find(sql);
+        if (st == prepared.end())
+            st = prepared.emplace(sql, conn.prepare(sql)).first;
+        st->second->execute(params);
     }
+    tx.commit();
 }
 
 void ChainEngine::splitIntoBoxes(int n) {
@@ -333,7 +312,7 @@ void ChainEngine::splitIntoBoxes(int n) {
     QStringList boxes;
     for (int i = 1; i <= n; ++i) {
         requireColumn(_QRDS, "列印欄");
-        _FND = "T1.A" + QString::number(_QRDS);
+        _FND = "T1." + rows::columnName(_QRDS);
         boxes << _FND + " =(SELECT SUBSTRING(" + _FNS + " FROM " + QString::number(i) +
                      " FOR 1) FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ";
         ++_QRDS;
@@ -347,8 +326,8 @@ void ChainEngine::padWorkColumn(bool refuseOverflow) {
 
 void ChainEngine::padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pending) {
     const int n = groupNumber();
-    _PadLength = n;
-    _PadString = _P1 == "-" ? "-" : " ";
+    // The pad character (_PadString): a dash when P1 is exactly "-", else a blank.
+    const QChar padCharacter = _P1 == "-" ? QChar('-') : QChar(' ');
     QHash<qint64, Value> overlay;
     for (const WorkValue& w : pending)
         overlay.insert(w.itemNo, w.value);
@@ -357,7 +336,7 @@ void ChainEngine::padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pen
         const bool pendingRow = overlay.contains(w.itemNo);
         if (pendingRow)
             w.value = overlay.value(w.itemNo);
-        if (isEmptyValue(w.value)) {
+        if (rows::isEmptyValue(w.value)) {
             if (pendingRow)
                 changed << w;
             continue; // an empty value stays empty
@@ -378,7 +357,7 @@ void ChainEngine::padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pen
                 fail(QString("「%1」加上前後字串成為「%2」，放不進 %3 格").arg(v, padded).arg(n));
             padded = QString::fromUcs4(reinterpret_cast<const char32_t*>(padded.toUcs4().constData()), n);
         } else {
-            padded = QString(n - plen, _PadString[0]) + padded;
+            padded = QString(n - plen, padCharacter) + padded;
         }
         w.value = Value(padded);
         changed << w;

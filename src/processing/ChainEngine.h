@@ -7,6 +7,8 @@
 // by all operations and by the print controls of the print host.
 
 #include "data/FrmDM_.h"
+#include "data/RowTables.h"
+#include "platform/base/Error.h"
 
 #include <QHash>
 #include <QMap>
@@ -16,6 +18,14 @@
 namespace processing {
 
 class ChainEngine;
+
+// A processing step that cannot run: an operation name the system does not define, a value the
+// operation cannot convert, a column outside A1 ... A170. The message names the template, the
+// item and the step (or the value). Errors the database raises stay fb::DbError.
+class ChainError : public quillon::Error {
+public:
+    using quillon::Error::Error;
+};
 
 // The closed registry of chain operations: action name -> handler.
 class ChainRegistry {
@@ -55,7 +65,7 @@ public:
     void AcS0002();       // P1 + value + P2 into the current print column
 
     // Runs one operation by name in the current step context (used by the chain runner and by
-    // operations that hand over to another); an unknown name stops with a message.
+    // operations that hand over to another); an unknown name raises ChainError.
     void runOperation(const QString& name);
 
     // ---- step context ---------------------------------------------------------------------
@@ -76,7 +86,8 @@ public:
     QString itemName() const;
     int groupNumber() const; // QRGROUPNUMBER of the current item, 0 when empty
     QString templateName() const;
-    // Stops the chain with a message naming the template, the item and the step.
+    // Stops the chain: raises ChainError with a message naming the template, the item and the
+    // step.
     [[noreturn]] void fail(const QString& why) const;
 
     // Working values of the current item's working column (or of working column `column`), in
@@ -84,10 +95,10 @@ public:
     QList<WorkValue> readWorkColumn();
     QList<WorkValue> readWorkColumn(int column);
     // Writes changed working values (by ITEM_NO) in one transaction.
-    void writeWorkColumn(const QList<WorkValue>& rows);
-    void writeWorkColumn(int column, const QList<WorkValue>& rows);
+    void writeWorkColumn(const QList<WorkValue>& values);
+    void writeWorkColumn(int column, const QList<WorkValue>& values);
     // Writes values into print column `column` of the print rows with the same ITEM_NO.
-    void writePrintColumn(int column, const QList<WorkValue>& rows);
+    void writePrintColumn(int column, const QList<WorkValue>& values);
     // Writes several print columns (column -> values by ITEM_NO), each print row once, in one
     // transaction.
     void writePrintColumns(const QMap<int, QList<WorkValue>>& columns);
@@ -107,17 +118,8 @@ public:
     // the padding in one pass.
     void padWorkColumn(bool refuseOverflow, const QList<WorkValue>& pending);
 
-    static int charLength(const QString& s);
-    static QString columnName(int n) { return "A" + QString::number(n); }
-    // Decides whether a working value counts as empty (blank after trimming).
-    static bool isEmptyValue(const fb::Value& v);
-
-    // Extra state of the number operations.
-    QString _Value;
-    QString _Value5;
-    QString _GroupFND;
-    int _PadLength = 0;
-    QString _PadString;
+    // Characters as the database counts them (rows::charLength).
+    static int charLength(const QString& s) { return rows::charLength(s); }
 
 protected:
     // Called when a step fails: the print rows are emptied so nothing half-processed prints.
@@ -125,6 +127,12 @@ protected:
 
 private:
     void requireColumn(int n, const QString& what) const;
+    // Runs one step of AcDataProc: a stop of any kind other than a database error or an
+    // interruption becomes ChainError naming the step; a database error keeps its type and gets
+    // the step in front of its message.
+    void runStep(const QString& name);
+    // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
+    QString stepContext() const;
 
     TDM& m_dm;
     ChainRegistry m_ops;
@@ -133,5 +141,21 @@ private:
 
 // Registration of the operation families into an engine's registry.
 void registerChainPrimitives(ChainEngine& engine);
+
+// The working values of the current item, each non-empty one (rows::isEmptyValue) replaced by
+// convert(value as text), in ITEM_NO order; empty rows are left out. Nothing is written: the
+// caller stores the rows where they belong.
+template <typename Convert> QList<WorkValue> eachRowOfWorkColumn(ChainEngine& e, Convert convert) {
+    QList<WorkValue> out;
+    for (const WorkValue& w : e.readWorkColumn())
+        if (!rows::isEmptyValue(w.value))
+            out << WorkValue{w.itemNo, fb::Value(convert(w.text()))};
+    return out;
+}
+
+// Writes convert(value) of every non-empty working row into the current print column.
+template <typename Convert> void eachRowIntoPrintColumn(ChainEngine& e, Convert convert) {
+    e.writePrintColumn(e._QRDS, eachRowOfWorkColumn(e, convert));
+}
 
 } // namespace processing

@@ -5,8 +5,9 @@
 #include "platform/text/Text.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace processing {
 
@@ -33,11 +34,10 @@ QString slice(const QString& s, qsizetype from, qsizetype count = -1) {
 // ---- parameters and columns ---------------------------------------------------------------
 
 int intParam(const ChainEngine& e, const QString& p, const QString& what) {
-    bool ok = false;
-    const int v = text::trimmed(p).toInt(&ok);
-    if (!ok)
+    const std::optional<qint64> v = text::readInteger(text::trimmed(p));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         e.fail(QString("%1「%2」不是整數").arg(what, p));
-    return v;
+    return int(*v);
 }
 
 int intParamOr(const ChainEngine& e, const QString& p, int fallback, const QString& what) {
@@ -46,8 +46,10 @@ int intParamOr(const ChainEngine& e, const QString& p, int fallback, const QStri
 
 void requireColumns(const ChainEngine& e, int first, int count, const QString& what) {
     const int last = first + std::max(count, 1) - 1;
-    if (first < 1 || last > 170)
-        e.fail(QString("%1 A%2 到 A%3 不在 A1 到 A170 之間").arg(what).arg(first).arg(last));
+    if (!rows::isColumnNumber(first) || !rows::isColumnNumber(last))
+        e.fail(QString("%1 %2 到 %3 不在 %4 到 %5 之間")
+                   .arg(what, rows::columnName(first), rows::columnName(last), rows::columnName(1),
+                        rows::columnName(rows::kColumnCount)));
 }
 
 // The value of one column of every working row, in ITEM_NO order.
@@ -85,11 +87,21 @@ QString fieldCaption(ChainEngine& e) {
 
 // The date of a non-empty working value; any other text stops the chain with a message naming
 // the field.
-QDate workingDate(ChainEngine& e, const WorkValue& w) {
-    const text::DateReading r = text::readDate(w.text(), fieldCaption(e));
+QDate workingDate(ChainEngine& e, const QString& value) {
+    const text::DateReading r = text::readDate(value, fieldCaption(e));
     if (!r.ok())
         e.fail(r.error);
     return r.date;
+}
+
+// The date of a working value that is to be written with its Minguo year: a date before
+// 1912-01-01 has none and stops the chain with a message naming the field.
+QDate minguoWorkingDate(ChainEngine& e, const QString& value) {
+    const QDate d = workingDate(e, value);
+    if (!text::hasMinguoYear(d))
+        e.fail(QString("%1：「%2」在民國元年（1912/1/1）之前，沒有民國年份")
+                   .arg(fieldCaption(e), text::trimmed(value)));
+    return d;
 }
 
 // ---- dates --------------------------------------------------------------------------------
@@ -99,30 +111,27 @@ void dateInOneColumn(ChainEngine& e, bool minguo) {
     const QString afterYear = text::trimmed(e._P1).isEmpty() ? QString("-") : e._P1;
     const QString afterMonth = text::trimmed(e._P2).isEmpty() ? QString("-") : e._P2;
     const QString suffix = afterYear == "年" && afterMonth == "月" ? QString("日") : QString();
-    QList<WorkValue> out;
-    for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value))
-            continue;
-        const QDate d = workingDate(e, w);
-        out << WorkValue{w.itemNo, Value(minguo ? text::minguoDateText(d, afterYear, afterMonth, suffix)
-                                                : text::gregorianDateText(d, afterYear, afterMonth, suffix))};
-    }
-    e.writePrintColumn(e._QRDS, out);
+    eachRowIntoPrintColumn(e, [&](const QString& v) {
+        return minguo ? text::minguoDateText(minguoWorkingDate(e, v), afterYear, afterMonth, suffix)
+                      : text::gregorianDateText(workingDate(e, v), afterYear, afterMonth, suffix);
+    });
 }
 
 // Year, month and day in three print columns from the current one; the year less _AcDateYear.
 // The current print column stays where it is.
 void dateInThreeColumns(ChainEngine& e) {
-    bool ok = false;
-    const int base = text::trimmed(e._AcDateYear).toInt(&ok);
-    if (!ok)
+    const std::optional<qint64> year = text::readInteger(text::trimmed(e._AcDateYear));
+    if (!year || *year < 0 || *year > 9999)
         e.fail("年、月、日分欄前沒有選定民國或西元年（用「民國年月日分三欄」或「西元年月日分三欄」）");
+    const int base = int(*year);
     requireColumns(e, e._QRDS, 3, "列印欄");
+    // Minguo years (base 1911) start on 1912-01-01.
+    const bool minguo = base == text::minguoOffset;
     ColumnWrites out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value))
+        if (rows::isEmptyValue(w.value))
             continue;
-        const QDate d = workingDate(e, w);
+        const QDate d = minguo ? minguoWorkingDate(e, w.text()) : workingDate(e, w.text());
         out.set(e._QRDS, w.itemNo, Value(QString::number(d.year() - base)));
         out.set(e._QRDS + 1, w.itemNo, Value(QString::number(d.month())));
         out.set(e._QRDS + 2, w.itemNo, Value(QString::number(d.day())));
@@ -136,12 +145,12 @@ void dateInThreeColumns(ChainEngine& e) {
 // advancing the current print column box by box.
 template <typename Piece> void intoBoxes(ChainEngine& e, int n, Piece piece) {
     requireColumns(e, e._QRDS, n, "列印欄");
-    const QList<WorkValue> rows = e.readWorkColumn();
+    const QList<WorkValue> values = e.readWorkColumn();
     for (int i = 0; i < n; ++i) {
-        e._FND = "T1.A" + QString::number(e._QRDS);
+        e._FND = "T1." + rows::columnName(e._QRDS);
         QList<WorkValue> box;
-        for (const WorkValue& w : rows)
-            if (!ChainEngine::isEmptyValue(w.value))
+        for (const WorkValue& w : values)
+            if (!rows::isEmptyValue(w.value))
                 box << WorkValue{w.itemNo, Value(piece(w.text(), i))};
         e.writePrintColumn(e._QRDS, box);
         ++e._QRDS;
@@ -150,11 +159,10 @@ template <typename Piece> void intoBoxes(ChainEngine& e, int n, Piece piece) {
 
 // A piece read as an integer, without its leading zeros (00123 -> 123).
 QString integerPiece(const ChainEngine& e, const QString& piece, int box) {
-    bool ok = false;
-    const qint64 v = text::trimmed(piece).toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> v = text::readInteger(text::trimmed(piece));
+    if (!v)
         e.fail(QString("第 %1 段「%2」不是整數").arg(box + 1).arg(piece));
-    return QString::number(v);
+    return QString::number(*v);
 }
 
 void charactersWithClosingText(ChainEngine& e) {
@@ -209,7 +217,7 @@ void piecesBetweenDelimiters(ChainEngine& e) {
     requireColumns(e, e._QRDS, n, "列印欄");
     ColumnWrites out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value) || w.text() == delimiter)
+        if (rows::isEmptyValue(w.value) || w.text() == delimiter)
             continue;
         const QStringList boxes = delimitedPieces(w.text(), delimiter, n);
         for (int k = 0; k < n; ++k)
@@ -218,20 +226,11 @@ void piecesBetweenDelimiters(ChainEngine& e) {
     out.toPrintRows(e);
     if (n > 0) {
         e._QRDS += n;
-        e._FND = "T1.A" + QString::number(e._QRDS - 1);
+        e._FND = "T1." + rows::columnName(e._QRDS - 1);
     }
 }
 
 // ---- parts of a value ---------------------------------------------------------------------
-
-// Writes convert(value) of every non-empty working row into the current print column.
-template <typename Convert> void eachRowIntoPrintColumn(ChainEngine& e, Convert convert) {
-    QList<WorkValue> out;
-    for (const WorkValue& w : e.readWorkColumn())
-        if (!ChainEngine::isEmptyValue(w.value))
-            out << WorkValue{w.itemNo, Value(convert(w.text()))};
-    e.writePrintColumn(e._QRDS, out);
-}
 
 void partOfValue(ChainEngine& e) {
     const QString p1 = text::trimmed(e._P1);
@@ -243,7 +242,7 @@ void partOfValue(ChainEngine& e) {
     eachRowIntoPrintColumn(e, [&](const QString& v) {
         QString r = p1.isEmpty() ? v : slice(v, 0, lead);
         if (!p2.isEmpty()) {
-            const int len = ChainEngine::charLength(r);
+            const int len = rows::charLength(r);
             r = slice(r, std::max(0, len - trail));
         }
         return r;
@@ -253,7 +252,7 @@ void partOfValue(ChainEngine& e) {
 void withoutLastCharacter(ChainEngine& e) {
     eachRowIntoPrintColumn(e, [](const QString& v) {
         const QString t = text::trimmed(v);
-        return slice(t, 0, ChainEngine::charLength(t) - 1);
+        return slice(t, 0, rows::charLength(t) - 1);
     });
 }
 
@@ -278,11 +277,10 @@ void markInNumberedBox(ChainEngine& e) {
     const int n = e.groupNumber();
     ColumnWrites out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        bool ok = false;
-        const int a = text::trimmed(w.text()).toInt(&ok);
-        if (!ok || a < 1 || a > n)
+        const std::optional<qint64> a = text::readInteger(text::trimmed(w.text()));
+        if (!a || *a < 1 || *a > n)
             continue;
-        out.set(e._QRDS + a - 1, w.itemNo, Value(e._P1));
+        out.set(e._QRDS + int(*a) - 1, w.itemNo, Value(e._P1));
     }
     out.toPrintRows(e);
 }
@@ -292,20 +290,20 @@ void markInNumberedBox(ChainEngine& e) {
 void boxNumberByLastCharacter(ChainEngine& e) {
     TDM& dm = e.dm();
     dm._SQLQuery = true;
-    dm._SQLTXT =
-        " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
-        " AND CORPNO = " + quoted(dm.sel._CorpNO) + " AND FORMNO = " + quoted(dm.sel._FormNO) +
-        " AND FORMUSER = " + quoted(dm.sel._FormUser) + " AND QRIMPORTFIELD = " + quoted(e.itemName());
+    dm._SQLTXT = " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " +
+                 quoted(dm.sel._CountrySN) + " AND CORPNO = " + quoted(dm.sel._CorpNO) +
+                 " AND FORMNO = " + quoted(dm.sel._FormNO) + " AND FORMUSER = " + quoted(dm.sel._FormUser) +
+                 " AND QRIMPORTFIELD = " + quoted(e.itemName());
     dm.AcSQLQD();
     if (dm.CDSD->recordCount() == 0 || dm.CDSD->trimmed("DSTSORT").isEmpty())
         e.fail("沒有引用這個項目的項目，選項編號無處可寫");
     const int target = int(dm.CDSD->asInt("DSTSORT"));
     requireColumns(e, target, 1, "引用項目的工作欄");
-    e._FND = ChainEngine::columnName(target);
+    e._FND = rows::columnName(target);
     const QList<uint> listed = e._P1.toUcs4();
     QList<WorkValue> out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value))
+        if (rows::isEmptyValue(w.value))
             continue;
         const qsizetype pos = listed.indexOf(text::trimmed(w.text()).toUcs4().last());
         out << WorkValue{w.itemNo, pos < 0 ? Value::null() : Value(QString::number(pos + 1))};
@@ -324,10 +322,10 @@ void oneLineOrTwo(ChainEngine& e) {
     TDM& dm = e.dm();
     ColumnWrites out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value))
+        if (rows::isEmptyValue(w.value))
             continue;
         const QString v = text::trimmed(w.text());
-        const int n = ChainEngine::charLength(v);
+        const int n = rows::charLength(v);
         dm._SQLQuery = true;
         dm._SQLTXT = "SELECT * FROM CUSTOMER WHERE CUSTNAME = " + quoted(v) + " ";
         dm.AcSQLQD();
@@ -339,7 +337,7 @@ void oneLineOrTwo(ChainEngine& e) {
                 out.clear(c0, w.itemNo);
                 out.set(c1, w.itemNo, Value(name1));
                 out.set(c2, w.itemNo, Value(name2));
-            } else if (ChainEngine::charLength(name1) > normal) {
+            } else if (rows::charLength(name1) > normal) {
                 out.clear(c0, w.itemNo);
                 out.clear(c1, w.itemNo);
                 out.set(c2, w.itemNo, Value(name1));
@@ -385,10 +383,10 @@ void longImportedValue(ChainEngine& e, bool twoLines) {
     const int limit = intParam(e, e._P1, "引用項目的最多字數");
     ColumnWrites out;
     for (const WorkValue& w : readWorkingColumn(e, sourceWork)) {
-        if (ChainEngine::isEmptyValue(w.value))
+        if (rows::isEmptyValue(w.value))
             continue;
         const QString v = text::trimmed(w.text());
-        const int n = ChainEngine::charLength(v);
+        const int n = rows::charLength(v);
         if (n <= limit) {
             out.clear(e._QRDS, w.itemNo);
             continue;
@@ -415,9 +413,9 @@ void keepColumnByLength(ChainEngine& e, bool countFromItem) {
     requireColumns(e, e._QRDST, k + 1, "工作欄");
     ColumnWrites out;
     for (const WorkValue& w : e.readWorkColumn()) {
-        if (ChainEngine::isEmptyValue(w.value))
+        if (rows::isEmptyValue(w.value))
             continue;
-        const int len = ChainEngine::charLength(text::trimmed(w.text()));
+        const int len = rows::charLength(text::trimmed(w.text()));
         for (int j = 0; j <= k; ++j)
             if (len != a + j)
                 out.clear(e._QRDST + j, w.itemNo);
@@ -440,9 +438,9 @@ void keepColumnByPresence(ChainEngine& e) {
     ColumnWrites out;
     for (qsizetype r = 0; r < cols[0].size(); ++r) {
         const qint64 item = cols[0][r].itemNo;
-        if (ChainEngine::isEmptyValue(cols[0][r].value))
+        if (rows::isEmptyValue(cols[0][r].value))
             continue;
-        if (!ChainEngine::isEmptyValue(cols[2][r].value))
+        if (!rows::isEmptyValue(cols[2][r].value))
             out.clear(b + 1, item);
         else
             out.clear(b, item);
@@ -457,7 +455,7 @@ void moveToAlternativeColumns(ChainEngine& e) {
     ColumnWrites out;
     for (qsizetype r = 0; r < cols[0].size(); ++r) {
         const WorkValue& w = cols[0][r];
-        if (ChainEngine::isEmptyValue(w.value) || !ChainEngine::isEmptyValue(cols[6][r].value))
+        if (rows::isEmptyValue(w.value) || !rows::isEmptyValue(cols[6][r].value))
             continue;
         for (int j = 3; j <= 5; ++j)
             out.set(b + j, w.itemNo, w.value);
@@ -481,7 +479,6 @@ void AcDateTypeChang(ChainEngine& e) {
         int source = 0;
         int target = 0;
     };
-    static const QRegularExpression sourceColumn("^A([0-9]{1,3})$");
     QList<DateField> fields;
     for (int r = 1; r <= inputs->recordCount(); ++r) {
         auto at = [&](const char* f) {
@@ -492,28 +489,30 @@ void AcDateTypeChang(ChainEngine& e) {
         DateField f;
         f.caption = at("CAPTION").isEmpty() ? at("ICNAME") : at("CAPTION");
         const QString dstField = at("DSTFIELD");
-        const auto m = sourceColumn.match(dstField);
-        f.source = m.hasMatch() ? m.captured(1).toInt() : 0;
-        f.target = at("DSTSORT").toInt();
-        if (f.source < 1 || f.source > 170)
-            throw fb::DbError(QString("範本 %1 的輸入欄位「%2」的來源欄「%3」不是 A1 到 A170，無法轉換日期")
-                                  .arg(e.templateName(), f.caption, dstField));
-        if (f.target < 1 || f.target > 170)
-            throw fb::DbError(QString("範本 %1 的輸入欄位「%2」的順序「%3」不在 1 到 170 之間，無法轉換日期")
-                                  .arg(e.templateName(), f.caption, at("DSTSORT")));
+        f.source = rows::columnNumber(dstField).value_or(0);
+        const std::optional<qint64> target = text::readInteger(at("DSTSORT"));
+        f.target = target && *target >= 1 && *target <= rows::kColumnCount ? int(*target) : 0;
+        if (!rows::isColumnNumber(f.source))
+            throw ChainError(QString("範本 %1 的輸入欄位「%2」的來源欄「%3」不是 %4 到 %5，無法轉換日期")
+                                 .arg(e.templateName(), f.caption, dstField, rows::columnName(1),
+                                      rows::columnName(rows::kColumnCount)));
+        if (!rows::isColumnNumber(f.target))
+            throw ChainError(QString("範本 %1 的輸入欄位「%2」的順序「%3」不在 1 到 %4 之間，無法轉換日期")
+                                 .arg(e.templateName(), f.caption, at("DSTSORT"))
+                                 .arg(rows::kColumnCount));
         fields << f;
     }
     fb::Connection& conn = dm.SQLConnection1;
     for (const DateField& f : fields) {
-        const fb::Result r = conn.execute(QString("SELECT ITEM_NO, %1 FROM DSTSRC ORDER BY ITEM_NO")
-                                              .arg(ChainEngine::columnName(f.source)));
+        const fb::Result r = conn.execute(
+            QString("SELECT ITEM_NO, %1 FROM DSTSRC ORDER BY ITEM_NO").arg(rows::columnName(f.source)));
         QList<WorkValue> out;
         for (const fb::Row& row : r.rows) {
-            if (ChainEngine::isEmptyValue(row[1]))
+            if (rows::isEmptyValue(row[1]))
                 continue;
             const text::DateReading d = text::readDate(row[1].toString(), f.caption);
             if (!d.ok())
-                throw fb::DbError(d.error);
+                throw ChainError(d.error);
             out << WorkValue{row[0].toInt64().value_or(0), Value(text::gregorianDateText(d.date))};
         }
         e.writeWorkColumn(f.target, out);

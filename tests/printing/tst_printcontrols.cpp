@@ -408,7 +408,7 @@ void TestPrintControls::refused() {
     try {
         print("refused", printed);
         QFAIL("the run went on");
-    } catch (const fb::DbError& e) {
+    } catch (const quillon::Error& e) {
         for (const QString& part : {formNo, QStringLiteral("QRDBText001"), named})
             QVERIFY2(e.message().contains(part), qPrintable(e.message()));
     }

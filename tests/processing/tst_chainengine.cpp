@@ -2,11 +2,80 @@
 // amount operation, the per-row decisions, and the stops that keep a wrong cheque from printing.
 
 #include "ChainFixture.h"
+#include "platform/base/Interrupt.h"
+#include "platform/text/Text.h"
 #include "processing/NumberOps.h"
 
 #include <QtTest>
+#include <csignal>
+#include <optional>
 
 using fb::Value;
+
+namespace {
+
+// The amount (in 1/10000) that Taiwan capitals with money units say: 壹億零貳仟參佰肆拾伍元整 is
+// 100002345 元. Nothing for a text that is not such an amount.
+std::optional<qint64> amountOfWords(const QString& words) {
+    const QString digits = QStringLiteral("零壹貳參肆伍陸柒捌玖");
+    const QHash<QChar, qint64> inGroup{{u'拾', 10}, {u'佰', 100}, {u'仟', 1000}};
+    const QHash<QChar, qint64> groups{{u'萬', 10000LL}, {u'億', 100000000LL}, {u'兆', 1000000000000LL}};
+    const QHash<QChar, qint64> fraction{{u'角', 1000}, {u'分', 100}, {u'厘', 10}, {u'毫', 1}};
+    QString w = words;
+    const bool negative = w.startsWith(u'負');
+    if (negative)
+        w.remove(0, 1);
+    if (w.endsWith(u'整'))
+        w.chop(1);
+    qint64 whole = 0, group = 0, digit = 0, parts = 0;
+    bool afterUnit = false;
+    for (const QChar c : w) {
+        if (digits.contains(c)) {
+            digit = digits.indexOf(c);
+        } else if (inGroup.contains(c)) {
+            group += digit * inGroup[c];
+            digit = 0;
+        } else if (groups.contains(c)) {
+            whole += (group + digit) * groups[c];
+            group = digit = 0;
+        } else if (c == u'元') {
+            whole += group + digit;
+            group = digit = 0;
+            afterUnit = true;
+        } else if (fraction.contains(c)) {
+            parts += digit * fraction[c];
+            digit = 0;
+            afterUnit = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!afterUnit || digit != 0 || group != 0)
+        return std::nullopt;
+    const qint64 amount = whole * 10000 + parts;
+    return negative ? -amount : amount;
+}
+
+// The amount (in 1/10000) that the digit boxes say, one Taiwan capital per box from the highest;
+// boxes before the first digit are blank. Nothing for anything else.
+std::optional<qint64> amountOfBoxes(const QStringList& boxes) {
+    const QString digits = QStringLiteral("零壹貳參肆伍陸柒捌玖");
+    qint64 amount = 0;
+    bool started = false;
+    for (const QString& b : boxes) {
+        if (!started && text::trimmed(b).isEmpty())
+            continue;
+        if (b.size() != 1 || !digits.contains(b[0]))
+            return std::nullopt;
+        started = true;
+        amount = amount * 10 + digits.indexOf(b[0]);
+    }
+    if (!started)
+        return std::nullopt;
+    return amount * 10000;
+}
+
+} // namespace
 
 class TestChainEngine : public QObject {
     Q_OBJECT
@@ -21,7 +90,7 @@ class TestChainEngine : public QObject {
                      const QStringList& values) {
         try {
             runOne(ac, p1, p2, boxes, values);
-        } catch (const fb::DbError& e) {
+        } catch (const processing::ChainError& e) {
             return e.message();
         }
         return {};
@@ -45,6 +114,8 @@ private slots:
     void oneChainForEveryDefinition();
     void importedValuesCopied();
     void demoCheque();
+    void demoChequeWordsAndBoxesAgree();
+    void stopRequestEndsTheRunBetweenItems();
     void actionsByName();
 };
 
@@ -93,6 +164,18 @@ void TestChainEngine::operations_data() {
         {{"壹", "貳", "參", "肆"}, {" ", " ", "壹", "貳"}, {"", "", "", ""}});
     row("amount digits with dashes", "AcI0004", "-", "", 8, {"1234.50"},
         {{"-", "-", "1", "2", "3", "4", "5", "0"}});
+    // Boxes hold the amount itself: a zero fraction is the whole amount, the amount digit boxes
+    // end with 角 and 分.
+    row("Taiwan digits of 100.00", "AcICurrencyToTaiwanSplit", "", "", 3, {"100.00"}, {{"壹", "零", "零"}});
+    row("Taiwan digits without leading zeros", "AcICurrencyToTaiwanSplit", "", "", 4, {"0012"},
+        {{" ", " ", "壹", "貳"}});
+    row("mainland digits of 12.0", "AcICurrencyToChineseSplit", "", "", 2, {"12.0"}, {{"壹", "贰"}});
+    row("amount digits in cents, half", "AcI0004", "", "", 5, {"1.5"}, {{" ", " ", "1", "5", "0"}});
+    row("amount digits in cents, whole", "AcI0004", "", "", 5, {"100", "100.00"},
+        {{"1", "0", "0", "0", "0"}, {"1", "0", "0", "0", "0"}});
+    row("amount digits in cents, below one", "AcI0004", "", "", 3, {"0.05"}, {{"0", "0", "5"}});
+    row("ten thousands split, zero fraction", "AcICurrencyToTaiwanSplit2", "", "", 6, {"1234567.00"},
+        {{"壹佰貳拾參", "參", "肆", "伍", "陸", "柒"}});
     row("characters into boxes, cut", "AcI0006", "", "", 4, {"ABCDEFG", "AB"},
         {{"A", "B", "C", "D"}, {"A", "B", "", ""}});
     row("ten thousands split", "AcICurrencyToTaiwanSplit2", "", "", 6, {"1234567"},
@@ -168,11 +251,27 @@ void TestChainEngine::refusals_data() {
     QTest::newRow("digits overflow boxes") << "AcICurrencyToTaiwanSplit"
                                            << "" << 3 << "12345" << QStringList{"QRDBText001", "12345", "3"};
     QTest::newRow("prefix makes it overflow") << "AcI0004"
-                                              << "NT$" << 5 << "1234" << QStringList{"NT$1234", "5"};
+                                              << "NT$" << 6 << "12" << QStringList{"NT$1200", "6"};
     QTest::newRow("letters in digit boxes") << "AcICurrencyToTaiwanSplit"
                                             << "" << 5 << "12x" << QStringList{"12x"};
     QTest::newRow("split of a fraction") << "AcICurrencyToTaiwanSplit2"
                                          << "" << 6 << "12345.5" << QStringList{"12345.5"};
+    // No box for a fraction or a sign: refused, never written as other digits.
+    QTest::newRow("fraction in digit boxes")
+        << "AcICurrencyToTaiwanSplit"
+        << "" << 9 << "1.5" << QStringList{"TW/T01/CHAIN", "QRDBText001", "1.5"};
+    QTest::newRow("Hong Kong digits of cents") << "AcICurrencyToHKSplit"
+                                               << "" << 9 << "12.05" << QStringList{"QRDBText001", "12.05"};
+    QTest::newRow("old digit boxes of a half") << "AcI0002"
+                                               << "" << 9 << "3.5" << QStringList{"QRDBText001", "3.5"};
+    QTest::newRow("negative in digit boxes") << "AcICurrencyToTaiwanSplit"
+                                             << "" << 5 << "-5" << QStringList{"QRDBText001", "-5"};
+    QTest::newRow("amount digits below a cent") << "AcI0004"
+                                                << "" << 8 << "1.005" << QStringList{"QRDBText001", "1.005"};
+    QTest::newRow("amount digits negative") << "AcI0004"
+                                            << "" << 8 << "-12.50" << QStringList{"-12.50"};
+    QTest::newRow("amount digits not a number") << "AcI0004"
+                                                << "" << 8 << "12a" << QStringList{"12a"};
 }
 
 void TestChainEngine::refusals() {
@@ -195,7 +294,7 @@ void TestChainEngine::printRowsEmptiedOnError() {
     f.addStep("QRDBText002", 1, "AcICurrencyToTaiwan");
     f.setWork(1, {"payee"});
     f.setWork(2, {"not money"});
-    QVERIFY_THROWS_EXCEPTION(fb::DbError, f.run());
+    QVERIFY_THROWS_EXCEPTION(processing::ChainError, f.run());
     QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
 }
 
@@ -252,7 +351,7 @@ void TestChainEngine::columnOutOfRangeOnlyMattersWithSteps() {
     try {
         f.run();
         QFAIL("a print column beyond A170 was accepted");
-    } catch (const fb::DbError& e) {
+    } catch (const processing::ChainError& e) {
         QVERIFY2(e.message().contains("QRDBText001") && e.message().contains("171"), qPrintable(e.message()));
     }
 }
@@ -273,7 +372,7 @@ void TestChainEngine::formattedNumberIsNoLongerANumber() {
     try {
         f.run();
         QFAIL("a formatted number was read as an amount");
-    } catch (const fb::DbError& e) {
+    } catch (const processing::ChainError& e) {
         QVERIFY2(e.message().contains("1,235"), qPrintable(e.message()));
     }
 }
@@ -304,7 +403,7 @@ void TestChainEngine::importedValuesCopied() {
     try {
         f.prt->AcDST2DST();
         QFAIL("an import of a missing item was accepted");
-    } catch (const fb::DbError& e) {
+    } catch (const processing::ChainError& e) {
         QVERIFY2(e.message().contains("QRGhost"), qPrintable(e.message()));
     }
 }
@@ -334,13 +433,88 @@ void TestChainEngine::demoCheque() {
                                       {"壹", "零", "零", "零", "零", "貳", "參", "肆", "伍"}}));
 }
 
+void TestChainEngine::demoChequeWordsAndBoxesAgree() {
+    // Whole amounts of every length up to the nine boxes, halves, cents, zero fractions, the
+    // largest that fits and one more, a negative one and leading zeros.
+    QStringList amounts{"0",
+                        "0.00",
+                        "0.01",
+                        "0.5",
+                        "1",
+                        "1.5",
+                        "1.05",
+                        "10.50",
+                        "100",
+                        "100.00",
+                        "100.0000",
+                        "00123",
+                        "12345",
+                        "12345.67",
+                        "12345.00",
+                        "100002345",
+                        "100002345.5",
+                        "999999999",
+                        "999999999.00",
+                        "1000000000",
+                        "1000000000.00",
+                        "-5",
+                        "2147483647"};
+    qint64 n = 7;
+    for (int digits = 1; digits <= 9; ++digits) {
+        n = (n * 7919 + 13) % 1000000000;
+        const QString whole = QString::number(n).left(digits);
+        amounts << whole << whole + ".5" << whole + ".05" << whole + ".00";
+    }
+    for (const QString& amount : amounts) {
+        const qint64 exact = processing::amountFromText(amount);
+        // Only a whole, non-negative amount of at most nine digits has its boxes.
+        const bool fits = exact >= 0 && exact % 10000 == 0 && exact / 10000 < 1000000000;
+        bool refused = false;
+        try {
+            f.runDemoCheque({{"王小明", amount, "2024/05/01", ""}});
+        } catch (const processing::ChainError& e) {
+            refused = true;
+            for (const QString& part : {QString("TW/998/TWDEMO01"), QString("QRDBText010"), amount})
+                QVERIFY2(e.message().contains(part), qPrintable(amount + ": " + e.message()));
+        }
+        QVERIFY2(refused != fits, qPrintable(amount + (refused ? " was refused" : " was printed")));
+        if (refused)
+            continue;
+        const Rows printed = f.printed(2, 2);
+        const std::optional<qint64> words = amountOfWords(printed[0][0]);
+        const std::optional<qint64> boxes = amountOfBoxes(f.printed(11, 19)[0]);
+        QVERIFY2(words && *words == exact, qPrintable(amount + ": " + printed[0][0]));
+        QVERIFY2(boxes && *boxes == *words, qPrintable(amount + ": boxes " + f.printed(11, 19)[0].join('|') +
+                                                       ", words " + printed[0][0]));
+    }
+}
+
+void TestChainEngine::stopRequestEndsTheRunBetweenItems() {
+    static bool secondRan = false;
+    f.prt->operations().add("AcTestRequestStop",
+                            [](processing::ChainEngine&) { quillon::requestStop(SIGTERM); });
+    f.prt->operations().add("AcTestMark", [](processing::ChainEngine&) { secondRan = true; });
+    f.reset();
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addItem("QRDBText002", Value(2), Value(2));
+    f.addStep("QRDBText001", 1, "AcS0002");
+    f.addStep("QRDBText001", 2, "AcTestRequestStop");
+    f.addStep("QRDBText002", 1, "AcTestMark");
+    f.setWork(1, {"a", "b"});
+    QVERIFY_THROWS_EXCEPTION(quillon::Interrupted, f.run());
+    quillon::clearStop();
+    QVERIFY(!secondRan);
+    // As on any error, nothing half-processed is left to print.
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
+}
+
 void TestChainEngine::actionsByName() {
     QVERIFY(f.prt->hasAction("AcDataProc"));
     QVERIFY(f.prt->operations().contains("AcICurrencyToTaiwanSplit2"));
     QVERIFY(!f.prt->operations().contains("AcGoPrinting"));
     // Every catalogue row names an operation of the registry.
     for (const fb::Row& r : f.db().execute("SELECT AC FROM DATACTRL").rows)
-        QVERIFY2(f.prt->operations().contains(r[0].toString().trimmed()), qPrintable(r[0].toString()));
+        QVERIFY2(f.prt->operations().contains(text::trimmed(r[0].toString())), qPrintable(r[0].toString()));
     QVERIFY(f.db()
                 .execute("SELECT COUNT(*) FROM DATACTRL WHERE AC = 'AcICurrencyToTaiwan'")
                 .rows[0][0]

@@ -3,6 +3,7 @@
 // own value; key-in dates into working dates; and the demo cheque's Minguo date.
 
 #include "ChainFixture.h"
+#include "platform/text/Text.h"
 #include "processing/DateStringOps.h"
 
 #include <QtTest>
@@ -17,7 +18,7 @@ class TestDateStringOps : public QObject {
     QString errorOf(const std::function<void()>& run) {
         try {
             run();
-        } catch (const fb::DbError& e) {
+        } catch (const processing::ChainError& e) {
             return e.message();
         }
         return {};
@@ -68,6 +69,8 @@ void TestDateStringOps::operations_data() {
     row("Gregorian slashes", "AcDateSymbolAD", "/", "/", 0, {"2015/8/31"}, {{"2015/8/31"}});
     row("Gregorian 年 月", "AcDateSymbolAD", "年", "月", 0, {"2015-8-31"}, {{"2015年8月31日"}});
     row("Gregorian, empty parameters", "AcDateSymbolAD", "", "", 0, {"2024/02/29"}, {{"2024-2-29"}});
+    row("Minguo from its first day", "AcDateSymbol", "年", "月", 0, {"1912/1/1"}, {{"1年1月1日"}});
+    row("Gregorian before 1912", "AcDateSymbolAD", "/", "/", 0, {"1900/01/01"}, {{"1900/1/1"}});
     row("Gregorian of Minguo years of 3, 2 and 1 digits", "AcDateSymbolAD", "/", "/", 0,
         {"113/4/15", "12/1/5", "1/1/1"}, {{"2024/4/15"}, {"1923/1/5"}, {"1912/1/1"}});
     row("rows without a date between dates", "AcDateSymbol", "", "", 0,
@@ -78,6 +81,7 @@ void TestDateStringOps::operations_data() {
         {{"104", "8", "31"}, {"113", "5", "1"}});
     row("three columns Gregorian", "AcD0005", "", "", 0, {"2015/8/31", "104-8-31"},
         {{"2015", "8", "31"}, {"2015", "8", "31"}});
+    row("three columns Gregorian before 1912", "AcD0005", "", "", 0, {"1900/01/01"}, {{"1900", "1", "1"}});
     row("three columns, first row empty, years of 3, 2, 1 digits", "AcD0003", "", "", 0,
         {"", "113/4/15", "12/1/5", "1年1月1日"},
         {{"", "", ""}, {"113", "4", "15"}, {"12", "1", "5"}, {"1", "1", "1"}});
@@ -144,6 +148,19 @@ void TestDateStringOps::refusals_data() {
     QTest::newRow("not a date") << "AcDateSymbolAD"
                                 << ""
                                 << "" << 0 << "即期" << QStringList{"發票日期", "即期"};
+    // A date before 1912-01-01 has no Minguo year.
+    QTest::newRow("Minguo year of 1900")
+        << "AcDateSymbol"
+        << ""
+        << "" << 0 << "1900/01/01" << QStringList{"發票日期", "1900/01/01", "QRDBText001", "民國"};
+    QTest::newRow("Minguo year of the day before 1912")
+        << "AcDateSymbol"
+        << "年"
+        << "月" << 0 << "1911/12/31" << QStringList{"發票日期", "1911/12/31"};
+    QTest::newRow("Minguo year in three columns")
+        << "AcD0003"
+        << ""
+        << "" << 0 << "1900-1-1" << QStringList{"發票日期", "1900-1-1"};
     QTest::newRow("piece length not a number") << "AcSFontNumSplit"
                                                << "x"
                                                << "" << 2 << "123" << QStringList{"x"};
@@ -379,10 +396,10 @@ void TestDateStringOps::demoChequeMinguoDate() {
                                             "FROM FORMITEM WHERE FORMNO = 'TWDEMO01' "
                                             "AND GROUPFIELD = 'QRDBText003' ORDER BY DSSORT");
     QCOMPARE(boxes.rows.size(), 3);
-    QCOMPARE(boxes.rows[1][0].toString().trimmed(), QString("QRDBText005"));
+    QCOMPARE(text::trimmed(boxes.rows[1][0].toString()), QString("QRDBText005"));
     QVERIFY(boxes.rows[1][3].isNull());
     QCOMPARE(boxes.rows[1][4].toString(), QString("4"));
-    QCOMPARE(boxes.rows[2][0].toString().trimmed(), QString("QRDBText006"));
+    QCOMPARE(text::trimmed(boxes.rows[2][0].toString()), QString("QRDBText006"));
     QCOMPARE(boxes.rows[2][4].toString(), QString("5"));
 }
 
@@ -410,7 +427,8 @@ void TestDateStringOps::catalogue() {
         QVERIFY2(f.prt->operations().contains(n), qPrintable(n));
         const fb::Result r = f.db().execute("SELECT DCTYPE, CAPTION FROM DATACTRL WHERE AC = ?", {Value(n)});
         QVERIFY2(r.rows.size() == 1, qPrintable(n));
-        QCOMPARE(r.rows[0][0].toString().trimmed(), n.startsWith("AcD") ? QString("AcD") : QString("AcS"));
+        QCOMPARE(text::trimmed(r.rows[0][0].toString()),
+                 n.startsWith("AcD") ? QString("AcD") : QString("AcS"));
     }
     QVERIFY(f.prt->operations().contains("AcDateYear"));
     QVERIFY(f.prt->operations().contains("AcDateTypeChang"));

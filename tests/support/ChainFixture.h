@@ -115,6 +115,35 @@ public:
         prt->AcDataProc();
     }
 
+    // Selects the demo cheque TW/998/TWDEMO01 (standard definition) and its print items.
+    void selectDemoCheque() {
+        dm->sel._FormUser = "PATTERN";
+        dm->sel._CountrySN = "TW";
+        dm->sel._CorpNO = "998";
+        dm->AcFormShow();
+        if (!dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}))
+            qFatal("the demo cheque is missing");
+        dm->AcFormAttribSet();
+        dm->AcFormItemShow();
+    }
+
+    // Runs the demo cheque's chains as the print run does, over one working row per entry of
+    // `rows` (payee, amount, date, memo in A1 ... A4).
+    void runDemoCheque(const QList<QStringList>& rows) {
+        db().execute("DELETE FROM DST");
+        db().execute("DELETE FROM DS");
+        for (int c = 0; c < 4; ++c) {
+            QStringList values;
+            for (const QStringList& r : rows)
+                values << r.value(c);
+            setWork(c + 1, values);
+        }
+        selectDemoCheque();
+        prt->AcDST2DST();
+        prt->AcInsDSItenNo();
+        prt->AcDataProc();
+    }
+
     // Runs one step on item QRDBText001 (working column 1, print columns from 1) over the values;
     // returns print columns 1 … printColumns.
     Rows runOne(const QString& ac, const QString& p1, const QString& p2, int boxes, const QStringList& values,

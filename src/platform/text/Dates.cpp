@@ -137,6 +137,10 @@ int minguoYear(const QDate& d) {
     return d.year() - minguoOffset;
 }
 
+bool hasMinguoYear(const QDate& d) {
+    return d.isValid() && minguoYear(d) >= 1;
+}
+
 QString minguoDateText(const QDate& d, const QString& afterYear, const QString& afterMonth,
                        const QString& suffix) {
     return QString::number(minguoYear(d)) + afterYear + QString::number(d.month()) + afterMonth +

@@ -36,8 +36,10 @@ DateReading readDate(const QString& text, const QString& field);
 // two-digit month and day: 1130415), 8 digits a Gregorian one (20240415).
 DateReading readCompactDate(const QString& text, const QString& field);
 
-// The Minguo year of a date (2024 -> 113).
+// The Minguo year of a date (2024 -> 113). Only dates from 1912-01-01 (Minguo 1/1/1) on have one
+// (hasMinguoYear); for earlier dates the number is 0 or below and names no year.
 int minguoYear(const QDate& d);
+bool hasMinguoYear(const QDate& d);
 
 // A date written year, month and day with the separators given; month and day without leading
 // zeros. minguoDateText(2024-04-15, "/", "/") is 113/4/15; gregorianDateText with "-" and "-" is

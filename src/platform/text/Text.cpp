@@ -19,6 +19,60 @@ bool isTrue(const QString& s) {
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
+bool DecimalText::isZero() const {
+    return integer.isEmpty() && isWhole();
+}
+
+bool DecimalText::isWhole() const {
+    for (const QChar c : fraction)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+std::optional<DecimalText> readDecimal(const QString& s) {
+    DecimalText d;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        d.negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype intStart = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    QString integer = s.mid(intStart, i - intStart);
+    qsizetype fracStart = i;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        fracStart = ++i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    d.fraction = s.mid(fracStart, i - fracStart);
+    if (integer.isEmpty() && d.fraction.isEmpty())
+        return std::nullopt;
+    qsizetype zeros = 0;
+    while (zeros < integer.size() && integer[zeros] == QLatin1Char('0'))
+        ++zeros;
+    d.integer = integer.mid(zeros);
+    return d;
+}
+
+std::optional<qint64> readInteger(const QString& s) {
+    const std::optional<DecimalText> d = readDecimal(s);
+    if (!d || !d->fraction.isEmpty() || s.contains(QLatin1Char('.')))
+        return std::nullopt;
+    if (d->integer.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = (d->negative ? QLatin1Char('-') + d->integer : d->integer).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
 QString quoted(const QString& s) {
     QString q = s;
     q.replace('\'', "''");

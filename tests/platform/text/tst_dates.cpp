@@ -2,6 +2,7 @@
 // do not exist (leap days judged on the Gregorian year), and the texts written back.
 
 #include "platform/text/Dates.h"
+#include "platform/text/Text.h"
 
 #include <QtTest>
 
@@ -82,7 +83,7 @@ void TestDates::refused() {
     const text::DateReading r = text::readDate(in, "發票日期");
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains("發票日期"), qPrintable(r.error));
-    QVERIFY2(r.error.contains(in.trimmed()), qPrintable(r.error));
+    QVERIFY2(r.error.contains(text::trimmed(in)), qPrintable(r.error));
 }
 
 void TestDates::compact_data() {
@@ -113,6 +114,11 @@ void TestDates::texts() {
     QCOMPARE(text::minguoCompactText(QDate(2024, 4, 5)), QString("1130405"));
     QCOMPARE(text::minguoCompactText(QDate(1923, 1, 5)), QString("0120105"));
     QCOMPARE(text::gregorianCompactText(QDate(2024, 4, 5)), QString("20240405"));
+    // Minguo years start on 1912-01-01.
+    QVERIFY(text::hasMinguoYear(QDate(1912, 1, 1)));
+    QVERIFY(!text::hasMinguoYear(QDate(1911, 12, 31)));
+    QVERIFY(!text::hasMinguoYear(QDate(1900, 1, 1)));
+    QVERIFY(!text::hasMinguoYear(QDate()));
 }
 
 QTEST_APPLESS_MAIN(TestDates)
