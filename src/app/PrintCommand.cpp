@@ -114,15 +114,17 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
         selectTemplate(dm, cl);
         loadWorkingRows(dm, rows);
         dm._DSTRecordGetAmount = "10";
-        prt._Preview = cl.preview;
-        prt._PreviewFormImg = cl.formPicture;
-        prt._QRI000Prt = cl.formPicture;
-        prt.pdfOutput = pdf;
-        prt.printerOverride = cl.printer;
+        printing::PrintRequest request;
+        request._Preview = cl.preview;
+        request._PreviewFormImg = cl.formPicture;
+        request._QRI000Prt = cl.formPicture;
+        request.pdfFile = pdf;
+        request.printerOverride = cl.printer;
+        request.protectedFiles = {rowsFile};
         if (beforeRun)
             beforeRun(prt);
-        prt.AcGoPrinting();
-    } catch (const DbError& e) {
+        prt.AcGoPrinting(request);
+    } catch (const quillon::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

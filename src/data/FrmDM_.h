@@ -152,7 +152,6 @@ public:
     bool _InputItemGetNotStaticText = false;
     QString _DSTRecordGetAmount;
     QString _DSTRECTIME;
-    bool _PDF = false;
     double _ScreenDPIZoom = 1.0;
     bool _FormUpdate = false;
     int iTFormWidth = 0; // main window size
@@ -166,7 +165,7 @@ private:
     QString templateFilter() const; // Q(_CountrySN) + the rest of the template filter
     void createPrinterRow();
     void completePrinterRow();
-    std::optional<data::PaperBin> autoBinOf(const QString& printer) const;
+    std::optional<print::PaperBin> autoBinOf(const QString& printer) const;
 
     QHash<QString, ds::Dataset*> m_chains;
     QHash<QString, std::function<void()>> m_actions;
