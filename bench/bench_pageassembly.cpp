@@ -60,6 +60,7 @@ struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TFormPrt> prt;
+    printing::PrintRequest request; // the build of every case: with or without the form picture
     double fillMs = 0;
     double fetchMs = 0;
     long rowsPeakKb = 0; // peak once the print rows are read, before assembly and PDF
@@ -83,8 +84,8 @@ bool setUp(Setup& s, int forms, bool picture) {
     dm.CDSForm->locate({"FORMNO"}, {"TWDEMO01"});
     dm.AcFormAttribSet();
     dm.AcFormItemShow();
-    s.prt->_PreviewFormImg = picture;
-    s.prt->AcPrintSetAndLABCreate();
+    s.request._PreviewFormImg = picture;
+    s.prt->AcPrintSetAndLABCreate(s.request);
 
     QElapsedTimer timer;
     timer.start();
@@ -175,7 +176,7 @@ int runCase(const QString& name, int forms) {
         s.fetchMs = timer.nsecsElapsed() / 1e6;
         s.rowsPeakKb = peakKb();
         timer.restart();
-        s.prt->AcPrintSetAndLABCreate();
+        s.prt->AcPrintSetAndLABCreate(s.request);
         QString error;
         int pages = 0;
         if (!printing::writePagesPdf(*s.prt, file, &error, &pages) || pages != forms)

@@ -94,19 +94,16 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
         dm.selectTemplate(key[0], key[1], key[2], cl.user);
         loadWorkingRows(dm, rowsFile, rows);
         dm._DSTRecordGetAmount = "10";
-        prt._Preview = cl.preview;
-        prt._PreviewFormImg = cl.formPicture;
-        prt._QRI000Prt = cl.formPicture;
-        prt.pdfOutput = pdf;
-        prt.printerOverride = cl.printer;
+        printing::PrintRequest request;
+        request._Preview = cl.preview;
+        request._PreviewFormImg = cl.formPicture;
+        request._QRI000Prt = cl.formPicture;
+        request.pdfFile = pdf;
+        request.printerOverride = cl.printer;
+        request.protectedFiles = {rowsFile};
         if (beforeRun)
             beforeRun(prt);
-        prt.AcGoPrinting();
-        // A stop requested while the pages were being written: the file is not kept.
-        if (!pdf.isEmpty() && quillon::stopSignal() != 0) {
-            QFile::remove(pdf);
-            quillon::checkStop();
-        }
+        prt.AcGoPrinting(request);
     } catch (const quillon::Error& e) {
         return reportFailure(e);
     }

@@ -536,15 +536,15 @@ void TDM::AcFormAttribSet() {
     tpl._PrtPaper = CDSPrt->trimmed("FORMPAPER");
 }
 
-std::optional<data::PaperBin> TDM::autoBinOf(const QString& printer) const {
+std::optional<print::PaperBin> TDM::autoBinOf(const QString& printer) const {
     if (!m_printers)
         return std::nullopt;
     const QString wanted = text::trimmed(printer);
     for (const QString& p : m_printers->printerNames()) {
         if (text::trimmed(p) != wanted)
             continue;
-        for (const data::PaperBin& b : m_printers->paperBins(p))
-            if (text::trimmed(b.name) == data::kAutoBinName)
+        for (const print::PaperBin& b : m_printers->paperBins(p))
+            if (text::trimmed(b.name) == print::kAutoBinName)
                 return b;
         return std::nullopt;
     }
@@ -571,7 +571,7 @@ void TDM::createPrinterRow() {
     p->setValue("PRTNO", Value(qint64(0)));
     p->setValue("PNAME", Value(f->trimmed("PRINTNAME1")));
     if (const auto bin = autoBinOf(f->trimmed("PRINTNAME1"))) {
-        p->setValue("PNOTE", Value(data::kAutoBinName));
+        p->setValue("PNOTE", Value(print::kAutoBinName));
         p->setValue("TRAY", Value(qint64(bin->number)));
     }
     p->setValue("PDIRECT", f->isNull("PRINTDIRECTION1") ? Value(qint64(0)) : f->value("PRINTDIRECTION1"));
@@ -585,7 +585,7 @@ void TDM::completePrinterRow() {
     if (!bin)
         return;
     p->edit();
-    p->setValue("PNOTE", Value(data::kAutoBinName));
+    p->setValue("PNOTE", Value(print::kAutoBinName));
     p->setValue("TRAY", Value(qint64(bin->number)));
     p->post();
     p->applyUpdates();

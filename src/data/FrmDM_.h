@@ -164,7 +164,6 @@ public:
     bool _InputItemGetNotStaticText = false;
     QString _DSTRecordGetAmount;
     QString _DSTRECTIME;
-    bool _PDF = false;
     int iTFormWidth = 0; // main window size
     int iTFormHeight = 0;
 
@@ -173,7 +172,7 @@ private:
     void runOn(ds::Dataset* d);
     void createPrinterRow();
     void completePrinterRow();
-    std::optional<data::PaperBin> autoBinOf(const QString& printer) const;
+    std::optional<print::PaperBin> autoBinOf(const QString& printer) const;
 
     QHash<QString, ds::Dataset*> m_chains;
     QHash<QString, std::function<void()>> m_actions;

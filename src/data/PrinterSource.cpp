@@ -2,12 +2,12 @@
 
 namespace data {
 
-QString binLine(const PaperBin& bin) {
+QString binLine(const print::PaperBin& bin) {
     return bin.name + " : Code= " + QString::number(bin.number);
 }
 
-PaperBin parseBinLine(const QString& line) {
-    PaperBin b;
+print::PaperBin parseBinLine(const QString& line) {
+    print::PaperBin b;
     const qsizetype colon = line.indexOf(':');
     b.name = (colon < 0 ? line : line.left(colon)).trimmed();
     const qsizetype eq = line.indexOf("= ");

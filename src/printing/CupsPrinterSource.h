@@ -9,9 +9,9 @@ namespace printing {
 class CupsPrinterSource : public data::PrinterSource {
 public:
     QStringList printerNames() const override;
-    // The printer's bins, the automatic bin "自動選取" (number 0) first; none for a name that no
+    // The printer's bins, the automatic bin print::kAutoBinName (number 0) first; none for a name that no
     // installed printer bears. An empty name stands for the default printer.
-    QList<data::PaperBin> paperBins(const QString& printer) const override;
+    QList<print::PaperBin> paperBins(const QString& printer) const override;
 };
 
 } // namespace printing

@@ -3,8 +3,7 @@
 #include "FrmPrt.h"
 
 #include "data/FrmDM_.h"
-#include "platform/fb/FbError.h"
-#include "platform/print/PrintError.h"
+#include "platform/base/Error.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/shell/Paths.h"
 
@@ -26,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace printing {
 
@@ -283,18 +283,14 @@ bool TFormPreView::runPrint(const PreviewPrintRequest& request) {
         return false;
     QString error;
     bool failed = true;
-    m_dm._PDF = !request.pdfFile.isEmpty();
     try {
         onPrint(request);
         failed = false;
-    } catch (const fb::DbError& e) {
-        error = e.message();
-    } catch (const print::PrintError& e) {
+    } catch (const quillon::Error& e) {
         error = e.message();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    m_dm._PDF = false;
     if (failed) {
         message(error.isEmpty() ? QString("列印失敗") : error);
         return false;
@@ -312,22 +308,21 @@ QString TFormPreView::askPdfFile(const QString& proposed) {
 }
 
 void connectPreview(TFormPreView& view, TFormPrt& prt) {
-    prt.showPreview = [&view, &prt](const report::PreparedReport& pages) {
-        view.setPages(pages, prt.dm().tpl._FormWidth, prt.dm().tpl._FormLength, prt._QRI000Prt);
+    // The request of the run the window shows: printing from the window asks for the same, as a
+    // print of the previewed rows.
+    auto previewed = std::make_shared<printing::PrintRequest>();
+    prt.showPreview = [&view, &prt, previewed](const report::PreparedReport& pages,
+                                               const printing::PrintRequest& request) {
+        *previewed = request;
+        view.setPages(pages, prt.dm().tpl._FormWidth, prt.dm().tpl._FormLength, request._QRI000Prt);
         view.present();
     };
-    view.onPrint = [&prt](const printing::PreviewPrintRequest& request) {
-        const QString keepPdf = prt.pdfOutput;
-        prt._Preview = false;
-        prt._QRI000Prt = request.withFormPicture;
-        prt.pdfOutput = request.pdfFile;
-        try {
-            prt.AcGoPrinting(/*fromPreview=*/true);
-        } catch (...) {
-            prt.pdfOutput = keepPdf;
-            throw;
-        }
-        prt.pdfOutput = keepPdf;
-        prt._Preview = true;
+    view.onPrint = [&prt, previewed](const printing::PreviewPrintRequest& asked) {
+        printing::PrintRequest request = *previewed;
+        request._Preview = false;
+        request.fromPreview = true;
+        request._QRI000Prt = asked.withFormPicture;
+        request.pdfFile = asked.pdfFile;
+        prt.AcGoPrinting(request);
     };
 }

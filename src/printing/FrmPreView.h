@@ -24,8 +24,8 @@ class QToolButton;
 
 namespace printing {
 
-// The page viewer: one prepared page on white paper, 4.16 pixels per millimetre at zoom 100,
-// in a scroll area.
+// The page viewer: one prepared page on white paper, report::kPreviewPxPerMm pixels per millimetre at zoom
+// 100, in a scroll area.
 class PreviewViewer : public QScrollArea {
     Q_OBJECT
 public:
@@ -92,8 +92,8 @@ public:
     // Brings the window forward when it is open, else opens it modally.
     void present();
 
-    // Prints the previewed rows as asked. Throws (fb::DbError, print::PrintError or another
-    // std::exception) when the print fails; the message is shown and the window stays open.
+    // Prints the previewed rows as asked. Throws (quillon::Error or another std::exception) when
+    // the print fails; the message is shown and the window stays open.
     // The print buttons do nothing while it is unset.
     std::function<void(const printing::PreviewPrintRequest&)> onPrint;
 

@@ -23,7 +23,7 @@ TFormPrt::TFormPrt(TDM& dm, QObject* parent) : QObject(parent), processing::Chai
     m_actions.insert("AcFormReCreate", [this] { AcFormReCreate(); });
     m_actions.insert("AcPTLabel", [this] { AcPTLabel(); });
     m_actions.insert("AcSetPaper", [this] { AcSetPaper(); });
-    m_actions.insert("AcGoPrinting", [this] { AcGoPrinting(); });
+    m_actions.insert("AcGoPrinting", [this] { AcGoPrinting(printing::PrintRequest{}); });
     m_actions.insert("AcGetPrintSet", [this] { AcGetPrintSet(); });
     m_actions.insert("AcChcekSet3", [this] { AcChcekSet3(); });
 
@@ -41,12 +41,12 @@ void TFormPrt::runAction(const QString& name) {
 
 // ---- page assembly ----------------------------------------------------------------------------
 
-void TFormPrt::AcPrintSetAndLABCreate() {
-    printing::buildPage(*this);
+void TFormPrt::AcPrintSetAndLABCreate(const printing::PrintRequest& request) {
+    printing::buildPage(*this, request);
 }
 
-void TFormPrt::AcFormReCreate() {
-    printing::recreateElements(*this);
+void TFormPrt::AcFormReCreate(bool formPicture) {
+    printing::recreateElements(*this, formPicture);
 }
 
 void TFormPrt::AcPTLabel() {
@@ -67,9 +67,10 @@ void TFormPrt::QRBand1AfterPrint(report::BandEvent& event) {
 
 // ---- print run ----------------------------------------------------------------------------
 
-void TFormPrt::AcGoPrinting(bool fromPreview) {
+void TFormPrt::AcGoPrinting(const printing::PrintRequest& request) {
     lastRunWarnings.clear();
-    const printing::RunOutcome out = printing::goPrinting(*this, fromPreview);
+    lastRunSummary.clear();
+    const printing::RunOutcome out = printing::goPrinting(*this, request);
     lastRunWarnings = out.warnings;
     if (out.previewed)
         lastRunSummary = QString("預覽 %1 頁").arg(out.pages);

@@ -3,6 +3,7 @@
 // are built) page assembly, the print run and the print controls. A QObject without a window.
 // Its actions are reached by name through runAction().
 
+#include "PrintRequest.h"
 #include "platform/report/PreparedPages.h"
 #include "platform/report/ReportModel.h"
 #include "processing/ChainEngine.h"
@@ -26,10 +27,13 @@ public:
     void runAction(const QString& name);
 
     // ---- page assembly (PageAssembly.h) ---------------------------------------------------
-    void AcPrintSetAndLABCreate(); // builds QuickRep1 for the current template
-    void AcFormReCreate();         // one element per print item of the template
-    void AcPTLabel();              // packs _FormSetNum working rows into each print row
-    void AcSetPaper();             // page size and orientation from _PrtPaper and _Orientation
+    // Builds QuickRep1 for the current template, as a run with `request` sees it (preview: no
+    // offsets; _PreviewFormImg: with the form picture).
+    void AcPrintSetAndLABCreate(const printing::PrintRequest& request = {});
+    // One element per print item of the template; the form picture when `formPicture`.
+    void AcFormReCreate(bool formPicture = false);
+    void AcPTLabel();  // packs _FormSetNum working rows into each print row
+    void AcSetPaper(); // page size and orientation from _PrtPaper and _Orientation
     void QRBand1BeforePrint(report::BandEvent& event); // the print controls of the row
     void QRBand1AfterPrint(report::BandEvent& event);  // the page-break rule
 
@@ -39,10 +43,8 @@ public:
     // Run by QRBand1BeforePrint for the row about to print (the print controls set it).
     std::function<void(report::BandEvent&)> printControls;
 
-    bool _Preview = false;        // the run is a preview
-    bool _PreviewFormImg = false; // the form picture takes part in this run
-    int _FormSetNum = 1;          // forms across the sheet
-    int _PLTop = 0;               // whole-millimetre offsets added to every element
+    int _FormSetNum = 1; // forms across the sheet
+    int _PLTop = 0;      // whole-millimetre offsets added to every element
     int _PLLeft = 0;
     int _QRLNUM = 0; // highest element numbers in use: labels, data texts, images, data images
     int _QRDBTNUM = 0;
@@ -51,19 +53,17 @@ public:
     int _PrtNum = 1; // band counter of the page-break rule
 
     // ---- print run (PrintRun.h) -----------------------------------------------------------
-    // The run: preview, PDF or printer. `fromPreview` only for the preview window's print button.
-    void AcGoPrinting(bool fromPreview = false);
+    // The run as `request` asks: preview, PDF or printer. By name ("AcGoPrinting") it runs with a
+    // request of its defaults: a print on the template's printer.
+    void AcGoPrinting(const printing::PrintRequest& request);
     void AcGetPrintSet();
     void AcChcekSet3();
-    bool _QRI000Prt = false;                       // the form picture is printed on the paper with the data
-    bool _Prt00000 = false;                        // start from a fixed A4 page (single reprint)
-    int _DSTFieldNum = 0;                          // columns copied by the special templates' copy step
-    bool _Prt = false;                             // set after a print (read by the key-in)
-    QString printerOverride;                       // a printer chosen for this run instead of the template's
-    QString pdfOutput;                             // write the pages to this PDF file instead of printing
-    QList<std::pair<QString, QString>> jobOptions; // extra print-system options of the job
-    // Shows prepared pages in the preview window (set by the screens).
-    std::function<void(const report::PreparedReport&)> showPreview;
+    bool _Prt00000 = false; // start from a fixed A4 page (single reprint)
+    int _DSTFieldNum = 0;   // columns copied by the special templates' copy step
+    bool _Prt = false;      // set after a print (read by the key-in)
+    // Shows the prepared pages of a preview run in the preview window, with the run's request
+    // (set by the screens).
+    std::function<void(const report::PreparedReport&, const printing::PrintRequest&)> showPreview;
     // Writes the print records after a print (set by the print-record module).
     std::function<void()> AcPrtRecordSaveType;
     // What the last run did (pages, job, PDF file, warnings of the steps after printing).

@@ -1,11 +1,8 @@
 #include "FrmPrtSet1.h"
 
 #include "data/FrmDM_.h"
-#include "data/PrinterSource.h"
+#include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
-#include "platform/fb/FbError.h"
-#include "platform/fb/FbValue.h"
-#include "platform/text/Text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -24,111 +20,6 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-using fb::DbError;
-using fb::Value;
-
-namespace printing {
-
-namespace {
-
-const QString kNotInstalled = QStringLiteral("%1（未安裝）");
-const QString kNoSuchBin = QStringLiteral("%1（此印表機無此紙匣）");
-
-double offsetValue(const QString& text) {
-    const QString t = text::trimmed(text);
-    return t.isEmpty() ? 0.0 : QLocale::c().toDouble(t);
-}
-
-} // namespace
-
-PrinterSettings loadPrinterSettings(const ds::Dataset& prt) {
-    PrinterSettings s;
-    const QString paper = prt.trimmed("FORMPAPER");
-    if (paper == kPaperCustom)
-        s.paper = kPaperCustom;
-    else if (paper.isEmpty() || paper == "A4" || paper == kPaperDefault)
-        s.paper = kPaperDefault;
-    else
-        s.paper = paper;
-    s.printer = prt.trimmed("PNAME");
-    s.direction = prt.asInt("PDIRECT") == 0 ? 0 : 1;
-    s.top = prt.text("PBTOP");
-    s.left = prt.text("PBLEFT");
-    s.binName = prt.trimmed("PNOTE");
-    s.binNumber = prt.trimmed("TRAY");
-    s.closeNewPage = !prt.isNull("PHOLD") && prt.asInt("PHOLD") == 1;
-    return s;
-}
-
-bool isOffsetText(const QString& text) {
-    const QString t = text::trimmed(text);
-    return t.isEmpty() || fb::Decimal::parse(t).has_value();
-}
-
-void savePrinterSettings(TDM& dm, const PrinterSettings& s) {
-    ds::Dataset* p = dm.CDSPrt;
-    if (!p->isOpen() || p->recNo() == 0)
-        throw DbError("這個表單範本沒有印表機設定");
-    if (!isOffsetText(s.top))
-        throw DbError(QString("邊界「上」必須是數字：%1").arg(s.top));
-    if (!isOffsetText(s.left))
-        throw DbError(QString("邊界「左」必須是數字：%1").arg(s.left));
-    const QString binName = text::trimmed(s.binName);
-    const QString binNumber = text::trimmed(s.binNumber);
-    const bool automatic = binName == data::kAutoBinName;
-    bool numberOk = true;
-    const qint64 number = binNumber.toLongLong(&numberOk);
-    if (!automatic && !binNumber.isEmpty() && !numberOk)
-        throw DbError(QString("紙匣編號必須是數字：%1").arg(binNumber));
-
-    p->edit();
-    p->setValue("FORMPAPER", Value(s.paper == kPaperDefault ? QString("A4") : text::trimmed(s.paper)));
-    p->setValue("PNAME", Value(text::trimmed(s.printer)));
-    p->setValue("PBTOP", Value(offsetValue(s.top)));
-    p->setValue("PBLEFT", Value(offsetValue(s.left)));
-    p->setValue("PDIRECT", Value(qint64(s.direction)));
-    p->setValue("PNOTE", Value(binName));
-    if (automatic)
-        p->setValue("TRAY", Value(qint64(0)));
-    else
-        p->setValue("TRAY", binNumber.isEmpty() ? Value::null() : Value(number));
-    p->setValue("PHOLD", s.closeNewPage ? Value(qint64(1)) : Value::null());
-    p->post();
-    try {
-        p->applyUpdates();
-    } catch (const DbError&) {
-        p->cancelUpdates();
-        throw;
-    }
-    dm.tpl._Orientation = QString::number(s.direction);
-}
-
-void closePrinterSettings(TDM& dm, const QString& paper) {
-    const QString choice = text::trimmed(paper);
-    if (choice == kPaperDefault) {
-        dm.tpl._PrtPaper = "A4";
-        dm.tpl._FormWidth = 210;
-        dm.tpl._FormLength = 297;
-    } else {
-        dm.tpl._PrtPaper = choice;
-        const ds::Dataset* f = dm.CDSForm;
-        if (choice == kPaperCustom && f->isOpen() && f->recNo() > 0) {
-            dm.tpl._FormWidth = f->asFloat("FORMWIDTH");
-            dm.tpl._FormLength = f->asFloat("FORMLENGTH");
-        }
-    }
-    dm.tpl._PrtNo = 0;
-    dm._SQLQuery = false;
-    dm._SQLTXT = " UPDATE PRINTER SET  PNOTE = " + text::quoted(data::kAutoBinName) +
-                 " WHERE TRIM(PNOTE) = '' " + " OR PNOTE IS NULL ";
-    dm.AcSQLQ();
-    // The row the print run reads shows the bin name just given.
-    if (dm.CDSPrt->isOpen())
-        dm.AcPrintsetGetInForm();
-}
-
-} // namespace printing
 
 using namespace printing;
 
@@ -258,8 +149,9 @@ void TFormPrtSet1::FormShow() {
     setWindowTitle(QString());
     m_loaded = false;
     CBPrint->clear();
-    for (const QString& name : m_printers.printerNames())
-        CBPrint->addItem(name, name);
+    m_printerList = printerChoices(m_printers);
+    for (const SettingChoice& c : m_printerList)
+        CBPrint->addItem(c.label, c.name);
     RBPD1->setChecked(true);
 
     const ds::Dataset* f = m_dm.CDSForm;
@@ -271,7 +163,7 @@ void TFormPrtSet1::FormShow() {
 
     try {
         m_dm.AcPrintsetGetInForm();
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         ButSave->setEnabled(false);
         message(e.message());
         return;
@@ -285,9 +177,7 @@ void TFormPrtSet1::FormShow() {
 
     const PrinterSettings s = loadPrinterSettings(*p);
     CBPaper->clear();
-    CBPaper->addItems({kPaperDefault, kPaperCustom});
-    if (CBPaper->findText(s.paper) < 0)
-        CBPaper->addItem(s.paper);
+    CBPaper->addItems(paperChoices(s.paper));
     CBPaper->setCurrentText(s.paper);
     RGDirectItems->button(s.direction)->setChecked(true);
     selectPrinter(s.printer);
@@ -301,50 +191,40 @@ void TFormPrtSet1::FormShow() {
 }
 
 void TFormPrtSet1::selectPrinter(const QString& name) {
-    const QString wanted = text::trimmed(name);
-    if (wanted.isEmpty()) {
-        CBPrint->setCurrentIndex(-1);
-        return;
-    }
-    for (int i = 0; i < CBPrint->count(); ++i) {
-        if (text::trimmed(CBPrint->itemData(i).toString()).compare(wanted, Qt::CaseInsensitive) == 0) {
-            CBPrint->setCurrentIndex(i);
-            return;
-        }
-    }
-    // Another station's printer: kept as it is stored.
-    CBPrint->addItem(kNotInstalled.arg(wanted), wanted);
-    CBPrint->setCurrentIndex(CBPrint->count() - 1);
+    const int index = storedPrinterChoice(m_printerList, name);
+    for (qsizetype i = CBPrint->count(); i < m_printerList.size(); ++i)
+        CBPrint->addItem(m_printerList[i].label, m_printerList[i].name);
+    CBPrint->setCurrentIndex(index);
 }
 
 void TFormPrtSet1::fillBins(const QString& printer) {
+    m_bins = binChoices(m_printers, printer);
+    showBins();
+}
+
+void TFormPrtSet1::showBins() {
     const QSignalBlocker block(CBTray);
     CBTray->clear();
     CBTrayNo->clear();
-    CBTray->addItem(QString(), QString());
-    CBTrayNo->addItem(QString());
-    for (const data::PaperBin& b : m_printers.paperBins(printer)) {
-        CBTray->addItem(b.name, b.name);
-        CBTrayNo->addItem(QString::number(b.number));
+    for (const SettingChoice& c : m_bins) {
+        CBTray->addItem(c.label, c.name);
+        CBTrayNo->addItem(c.number);
     }
 }
 
 void TFormPrtSet1::selectBin(const QString& name, const QString& number) {
-    int index = CBTray->findData(name);
-    if (index < 0 && !name.isEmpty()) {
-        // A bin this printer does not list (another station's, or a printer not installed here).
-        CBTray->addItem(kNoSuchBin.arg(name), name);
-        CBTrayNo->addItem(number);
-        index = CBTray->count() - 1;
-    }
-    CBTray->setCurrentIndex(std::max(index, 0));
+    const qsizetype before = m_bins.size();
+    const int index = storedBinChoice(m_bins, name, number);
+    if (m_bins.size() != before)
+        showBins();
+    CBTray->setCurrentIndex(index);
     CBTrayChange();
     CBTrayNo->setEditText(number);
 }
 
 void TFormPrtSet1::CBPrintChange() {
     fillBins(CBPrint->currentData().toString());
-    CBTray->setCurrentIndex(std::max(CBTray->findData(data::kAutoBinName), 0));
+    CBTray->setCurrentIndex(automaticBinChoice(m_bins));
     CBTrayChange();
 }
 
@@ -370,7 +250,7 @@ bool TFormPrtSet1::ButSaveClick() {
         return false;
     try {
         savePrinterSettings(m_dm, settings());
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         message(e.message());
         return false;
     }
@@ -381,7 +261,7 @@ bool TFormPrtSet1::ButSaveClick() {
 void TFormPrtSet1::done(int result) {
     try {
         closePrinterSettings(m_dm, CBPaper->currentText());
-    } catch (const DbError& e) {
+    } catch (const quillon::Error& e) {
         message(e.message());
     }
     QDialog::done(result);

@@ -175,14 +175,14 @@ Element dataImageElement(const TFormPrt& prt, const ItemReader& item) {
 }
 
 // The stored path of the form picture for this build; empty when it is not shown or cannot be read.
-QString formPicture(TFormPrt& prt, const ds::Dataset& form) {
+QString formPicture(TFormPrt& prt, const ds::Dataset& form, bool shown) {
     TDM& dm = prt.dm();
-    if (!prt._PreviewFormImg)
+    if (!shown)
         return {};
     QString stored;
     if (dm.sel._FormUser != QLatin1String("PATTERN")) {
-        const QString own =
-            "\\Image\\FormImage\\" + dm.sel._CountrySN + dm.sel._CorpNO + dm.sel._FormNO + dm.sel._FormUser + ".png";
+        const QString own = "\\Image\\FormImage\\" + dm.sel._CountrySN + dm.sel._CorpNO + dm.sel._FormNO +
+                            dm.sel._FormUser + ".png";
         if (QFileInfo(prt.QuickRep1.resolvePicture(own)).isFile())
             stored = own;
     }
@@ -293,8 +293,10 @@ void initPageAssembly(TFormPrt& prt) {
 }
 
 void applyPaper(TFormPrt& prt) {
-    TDM& dm = prt.dm();
-    report::Report& page = prt.QuickRep1;
+    applyPaper(prt.QuickRep1, prt.dm());
+}
+
+void applyPaper(report::Report& page, const TDM& dm) {
     if (dm.tpl._PrtPaper == QLatin1String("A4"))
         page.paperSize = QSizeF(210, 297);
     else if (dm.tpl._PrtPaper == QLatin1String("A3"))
@@ -302,10 +304,10 @@ void applyPaper(TFormPrt& prt) {
     else if (dm.tpl._PrtPaper == QStringLiteral("自訂"))
         page.paperSize = QSizeF(dm.tpl._FormWidth, dm.tpl._FormLength);
     page.orientation = dm.tpl._Orientation == QLatin1String("0") ? report::Orientation::Portrait
-                                                             : report::Orientation::Landscape;
+                                                                 : report::Orientation::Landscape;
 }
 
-void recreateElements(TFormPrt& prt) {
+void recreateElements(TFormPrt& prt, bool withPicture) {
     TDM& dm = prt.dm();
     report::Report& page = prt.QuickRep1;
     const ds::Dataset& form = templateRow(dm);
@@ -329,9 +331,9 @@ void recreateElements(TFormPrt& prt) {
     page.bandHeight = page.pageSize().height();
     page.resolvePicture = pictureResolver(dm._PATH);
 
-    page.background.file = formPicture(prt, form);
-    page.background.rect =
-        printType != 0 ? QRectF(QPointF(0, 0), page.pageSize()) : QRectF(0, 0, dm.tpl._FormWidth, dm.tpl._FormLength);
+    page.background.file = formPicture(prt, form, withPicture);
+    page.background.rect = printType != 0 ? QRectF(QPointF(0, 0), page.pageSize())
+                                          : QRectF(0, 0, dm.tpl._FormWidth, dm.tpl._FormLength);
 
     removeTemplateElements(page);
 
@@ -373,7 +375,7 @@ void recreateElements(TFormPrt& prt) {
     countElementNumbers(prt);
 }
 
-void buildPage(TFormPrt& prt) {
+void buildPage(TFormPrt& prt, const PrintRequest& request) {
     TDM& dm = prt.dm();
     report::Report& page = prt.QuickRep1;
     const ds::Dataset& form = templateRow(dm);
@@ -381,7 +383,7 @@ void buildPage(TFormPrt& prt) {
     // Columns per sheet: an empty, zero or negative count (sorting before "1") is one.
     prt._FormSetNum = form.trimmed("QRFIELD_NUM") < QLatin1String("1") ? 1 : int(form.asInt("QRFIELD_NUM"));
 
-    if (prt._Preview) {
+    if (request._Preview) {
         prt._PLTop = 0;
         prt._PLLeft = 0;
     } else if (dm.tpl._PrtNo == 0) {
@@ -389,10 +391,10 @@ void buildPage(TFormPrt& prt) {
         prt._PLLeft = roundHalfEven(printerOffset(dm, "PBLEFT"));
     }
 
-    recreateElements(prt);
+    recreateElements(prt, request._PreviewFormImg);
 
     page.bandHeight = prt._FormSetNum > 1 ? form.asFloat("FORMLENGTH") : page.pageSize().height();
-    page.background.visible = prt._PreviewFormImg;
+    page.background.visible = request._PreviewFormImg;
     page.pageHold = hasPrinterRow(dm) && !dm.CDSPrt->isNull("PHOLD");
 
     const int printType = printTypeOf(form);
@@ -542,11 +544,15 @@ QString DatasetRows::value(int row, const QString& column) const {
 }
 
 report::PreparedReport preparePages(TFormPrt& prt) {
+    return preparePages(prt, prt.QuickRep1);
+}
+
+report::PreparedReport preparePages(TFormPrt& prt, const report::Report& sheet) {
     TDM& dm = prt.dm();
     if (!dm.CDSDS->isOpen())
         dm.AcDSShow();
     prt._PrtNum = 1;
-    return report::prepare(prt.QuickRep1, DatasetRows(*dm.CDSDS));
+    return report::prepare(sheet, DatasetRows(*dm.CDSDS));
 }
 
 bool writePagesPdf(TFormPrt& prt, const QString& fileName, QString* error, int* pages) {

@@ -15,12 +15,14 @@
 // Positions are millimetres; offsets are already added to the elements (the report's own offset
 // stays 0), margins are the report's margins.
 
+#include "PrintRequest.h"
 #include "platform/report/PreparedPages.h"
 #include "platform/report/ReportModel.h"
 
 #include <QHash>
 #include <QString>
 
+class TDM;
 class TFormPrt;
 
 namespace ds {
@@ -38,20 +40,26 @@ inline const QString kFormPicture = QStringLiteral("QRImage000");
 void initPageAssembly(TFormPrt& prt);
 
 // AcPrintSetAndLABCreate: builds the page for the current template (FORM row current, its items
-// open as AcFormItemShow lists them, its PRINTER row open, selection context set).
-void buildPage(TFormPrt& prt);
+// open as AcFormItemShow lists them, its PRINTER row open, selection context set). A preview
+// (request._Preview) has no printer offsets; the form picture takes part when
+// request._PreviewFormImg is set.
+void buildPage(TFormPrt& prt, const PrintRequest& request);
 
-// AcFormReCreate: paper, margins and form picture of the template; removes the elements of the
-// previous template and creates one element per item; recounts the element numbers.
-void recreateElements(TFormPrt& prt);
+// AcFormReCreate: paper, margins and form picture of the template (when `formPicture`); removes
+// the elements of the previous template and creates one element per item; recounts the element
+// numbers.
+void recreateElements(TFormPrt& prt, bool formPicture);
 
 // AcPTLabel: packs the working rows (DST) _FormSetNum to a print row (DS) for multi-column
 // templates. Refuses a layout that needs more than 170 print columns; a print row the database
 // refuses stops the packing with a message naming it, and no print row is written.
 void packSheetRows(TFormPrt& prt);
 
-// AcSetPaper: the page size and orientation from the data module's paper and orientation.
+// AcSetPaper: the page size and orientation of the print host's page from the data module's
+// paper and orientation.
 void applyPaper(TFormPrt& prt);
+// The same on any page (a run's copy of the page).
+void applyPaper(report::Report& page, const TDM& dm);
 
 // The band events: before a band the data module's print rows move to the row about to print and
 // the print controls (TFormPrt::printControls) run; after it the page-break rule.
@@ -71,12 +79,13 @@ private:
     mutable QHash<QString, int> m_columns;
 };
 
-// Prepares every page of the built page over the print rows DS (opened when closed), starting
-// the page-break count at 1. For the preview.
+// Prepares every page of the built page (or of `sheet`, a run's copy of it) over the print rows DS
+// (opened when closed), starting the page-break count at 1. For the preview.
 report::PreparedReport preparePages(TFormPrt& prt);
+report::PreparedReport preparePages(TFormPrt& prt, const report::Report& sheet);
 
-// Writes the pages of the print rows DS to `fileName` page by page, without keeping them.
-// False, with `error` saying why, when the file cannot be written or holds no page.
+// Writes the pages of the print rows DS to `fileName` page by page, without keeping them, in full
+// or not at all. False, with `error` saying why, when the file cannot be written or holds no page.
 bool writePagesPdf(TFormPrt& prt, const QString& fileName, QString* error = nullptr, int* pages = nullptr);
 
 // Whole millimetres of a stored offset: rounded to the nearest, halves to the even neighbour.

@@ -2,24 +2,34 @@
 
 #include "FrmPrt.h"
 #include "PageAssembly.h"
+#include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/shell/OutputFile.h"
 #include "platform/text/Text.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace printing {
 
 using fb::DbError;
 using fb::Value;
+using print::PrintError;
 using text::quoted;
 
 bool isSpecialTemplate(const QString& formNo) {
     return formNo >= QLatin1String("05001") && formNo <= QLatin1String("05005");
 }
 
-QString choosePrinter(TFormPrt& prt) {
+QString choosePrinter(TFormPrt& prt, const PrintRequest& request) {
     TDM& dm = prt.dm();
     QString name;
     if (dm.tpl._PrtNo == 0) {
@@ -28,8 +38,8 @@ QString choosePrinter(TFormPrt& prt) {
         name = dm.CDSPrt->trimmed("PNAME");
         dm.tpl._TrayNo = dm.CDSPrt->isNull("TRAY") ? QString() : dm.CDSPrt->text("TRAY");
     }
-    if (!prt.printerOverride.isEmpty())
-        name = prt.printerOverride.trimmed();
+    if (!request.printerOverride.trimmed().isEmpty())
+        name = request.printerOverride.trimmed();
     const QString installed = name.isEmpty() ? QString() : print::findPrinter(name);
     if (!installed.isEmpty())
         return installed;
@@ -83,8 +93,8 @@ void saveKeyInRecord(TFormPrt& prt) {
     // time stamp afterwards would also relabel records saved by another print in the same second.
     const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
     run(" INSERT INTO DSTRECORD(" + dm._DSTFields70 + " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" +
-        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm.sel._CountrySN) + " ," + quoted(dm.sel._CorpNO) + " ," +
-        quoted(dm.sel._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
+        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm.sel._CountrySN) + " ," +
+        quoted(dm.sel._CorpNO) + " ," + quoted(dm.sel._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();
@@ -128,108 +138,221 @@ int formItemCount(TDM& dm) {
     return dm.CDSFormItem->recordCount();
 }
 
+// The file of a database on this machine: the path itself for an embedded database, the path
+// after "host[/port]:" for one opened through a server (it may be this machine).
+QString databaseFile(const QString& database) {
+    static const QRegularExpression server(QStringLiteral("^[^/:]+(/[0-9]+)?:(/.*)$"));
+    const QRegularExpressionMatch m = server.match(database);
+    return m.hasMatch() ? m.captured(2) : database;
+}
+
+// Writes the sheet's pages over the print rows into `pdf` and completes it (not yet in place).
+// Stops at a stop request before every page.
+int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
+    TDM& dm = prt.dm();
+    if (!dm.CDSDS->isOpen())
+        dm.AcDSShow();
+    prt._PrtNum = 1;
+    report::prepare(sheet.page, DatasetRows(*dm.CDSDS),
+                    [&pdf](const report::PreparedPage& page, const report::PageResources& resources) {
+                        quillon::checkStop();
+                        if (!pdf.addPage(page, resources))
+                            throw PrintError(kPrintFailed + pdf.errorString());
+                    });
+    if (!pdf.finish())
+        throw PrintError(kPrintFailed + pdf.errorString());
+    return pdf.pageCount();
+}
+
+// The bin of a print: nothing for the automatic bin (a PNOTE beginning with the first character
+// of "自動選取") or when the template names no bin number; else the printer's bin of that name.
+std::optional<print::PaperBin> binOfPrint(TDM& dm, const QString& printer) {
+    const QString note = dm.CDSPrt->trimmed("PNOTE");
+    if (dm.tpl._TrayNo.isEmpty() || note.startsWith(print::kAutoBinName.front()))
+        return std::nullopt;
+    const auto bin = print::findBin(print::paperBins(printer), note);
+    if (!bin)
+        throw PrintError(kPrintFailed + QString("印表機「%1」沒有紙匣「%2」").arg(printer, note));
+    return bin;
+}
+
+RunOutcome preview(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+    RunOutcome out;
+    const report::PreparedReport pages = preparePages(prt, sheet.page);
+    out.pages = pages.pageCount();
+    out.previewed = true;
+    if (prt.showPreview)
+        prt.showPreview(pages, request);
+    return out;
+}
+
+RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+    checkPdfTarget(prt, request);
+    RunOutcome out;
+    report::PdfOutput pdf(request.pdfFile, sheet.page.pageSize());
+    out.pages = writePages(prt, sheet, pdf);
+    quillon::checkStop();
+    if (!pdf.commit())
+        throw PrintError(kPrintFailed + pdf.errorString());
+    out.pdfFile = request.pdfFile;
+    out.printed = true;
+    return out;
+}
+
+RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+    TDM& dm = prt.dm();
+    if (sheet.printer.isEmpty())
+        throw PrintError(kPrintFailed + "這台電腦沒有安裝任何印表機");
+    print::PrintJob job;
+    job.printer = sheet.printer;
+    job.title = dm.sel._FormNO;
+    job.pageSizeMm = sheet.page.pageSize();
+    job.copies = sheet.copies;
+    if (const auto bin = binOfPrint(dm, sheet.printer))
+        job.bin = *bin;
+    job.moreOptions = request.jobOptions;
+
+    RunOutcome out;
+    QTemporaryDir spool;
+    if (!spool.isValid())
+        throw PrintError(kPrintFailed + "無法建立暫存資料夾：" + spool.errorString());
+    job.pdfFile = spool.filePath(dm.sel._FormNO + ".pdf");
+    report::PdfOutput pdf(job.pdfFile, job.pageSizeMm);
+    out.pages = writePages(prt, sheet, pdf);
+    if (!pdf.commit())
+        throw PrintError(kPrintFailed + pdf.errorString());
+    quillon::checkStop();
+    try {
+        out.jobId = print::submitPdf(job);
+    } catch (const PrintError& e) {
+        throw PrintError(kPrintFailed + e.message());
+    }
+    out.printer = sheet.printer;
+    out.printed = true;
+    return out;
+}
+
 } // namespace
 
-RunOutcome goPrinting(TFormPrt& prt, bool fromPreview) {
+void checkPdfTarget(TFormPrt& prt, const PrintRequest& request) {
     TDM& dm = prt.dm();
-    RunOutcome out;
+    const QString target = request.pdfFile;
+    const auto refuse = [&target](const QString& why) {
+        throw PrintError(kPrintFailed + QString("不能寫入 PDF 檔 %1：%2").arg(target, why));
+    };
+    if (target.trimmed().isEmpty())
+        refuse("沒有檔名");
+
+    struct Guarded {
+        QString file;
+        QString what;
+    };
+    QList<Guarded> guarded;
+    const QString database = databaseFile(dm.SQLConnection1.database());
+    if (!database.isEmpty())
+        guarded << Guarded{database, "這是資料庫檔"};
+    guarded << Guarded{QDir(dm._PATH).filePath("quillon.conf"), "這是程式的設定檔"}
+            << Guarded{QDir(dm._PATH).filePath("online.txt"), "這是資料庫位置設定檔"};
+    for (const QString& file : request.protectedFiles)
+        guarded << Guarded{file, "這是這次列印讀取的檔案"};
+    for (const Guarded& g : guarded) {
+        if (shell::sameFile(target, g.file))
+            refuse(g.what);
+    }
+
+    // What is there already (through a symbolic link too) is replaced only when it is a PDF.
+    const QFileInfo existing(target);
+    if (!existing.exists())
+        return;
+    if (existing.isDir())
+        refuse("這是資料夾");
+    if (!existing.isFile())
+        refuse("這不是一般檔案");
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse("無法讀取原有的檔案（" + file.errorString() + "），不會覆蓋");
+    if (file.read(5) != QByteArrayLiteral("%PDF-"))
+        refuse("原有的檔案不是 PDF 檔，不會覆蓋");
+}
+
+void prepareRows(TFormPrt& prt, const PrintRequest& request) {
+    TDM& dm = prt.dm();
     if (prt._Prt00000) {
+        // The single reprint starts from a fixed A4 page; the template's paper applies over it.
         prt.QuickRep1.paperSize = QSizeF(210, 297);
         prt.QuickRep1.orientation = report::Orientation::Portrait;
     }
-    if (!fromPreview)
+    if (!request.fromPreview)
         dm.AcDSDelAll();
     if (!isSpecialTemplate(dm.sel._FormNO))
         prt.AcDST2DST();
-    prt.AcPrintSetAndLABCreate();
+    prt.AcPrintSetAndLABCreate(request);
     if (dsIsEmpty(dm))
         processRows(prt);
     if (formItemCount(dm) == 0)
         throw DbError("找不到表格設定資料，請進行「表格匯出(入)」作業");
+}
 
-    const QString printer = choosePrinter(prt);
-    prt.AcSetPaper();
+Sheet buildSheet(TFormPrt& prt, const PrintRequest& request) {
+    TDM& dm = prt.dm();
+    Sheet sheet;
+    sheet.printer = choosePrinter(prt, request);
+    sheet.page = prt.QuickRep1;
+    applyPaper(sheet.page, dm);
     prt._PrtNum = 1;
-
-    if (prt._Preview) {
+    if (request._Preview) {
         // The preview shows the form itself, not the whole sheet.
-        prt.QuickRep1.paperSize = QSizeF(dm.tpl._FormWidth, dm.tpl._FormLength);
-        prt.QuickRep1.orientation = report::Orientation::Portrait;
-        const report::PreparedReport pages = preparePages(prt);
-        out.pages = int(pages.pages.size());
-        out.previewed = true;
-        if (prt.showPreview)
-            prt.showPreview(pages);
-        return out;
+        sheet.page.paperSize = QSizeF(dm.tpl._FormWidth, dm.tpl._FormLength);
+        sheet.page.orientation = report::Orientation::Portrait;
+        return sheet;
     }
-
-    prt.AcSetPaper();
     // The form picture prints only when asked for, moved by the printer offsets like the data.
-    const report::BackgroundPicture keep = prt.QuickRep1.background;
-    prt.QuickRep1.background.visible = prt._QRI000Prt && !keep.file.isEmpty();
-    prt.QuickRep1.background.rect = keep.rect.translated(prt._PLLeft, prt._PLTop);
-    const int copies = dm.tpl._PrintType == 1 ? 1 : std::max(1, dm.tpl._FormNum);
+    const report::BackgroundPicture& built = prt.QuickRep1.background;
+    sheet.page.background.visible = request._QRI000Prt && !built.file.isEmpty();
+    sheet.page.background.rect = built.rect.translated(prt._PLLeft, prt._PLTop);
+    // Several forms across the sheet are one copy of the sheet; ordinary templates count copies.
+    sheet.copies = dm.tpl._PrintType == 1 ? 1 : std::max(1, dm.tpl._FormNum);
+    return sheet;
+}
 
-    QTemporaryDir spool;
-    QString pdf = prt.pdfOutput;
-    if (pdf.isEmpty() && dm._PDF) {
-        QDir(dm._PATH).mkpath("PrintToPDF");
-        pdf = QDir(dm._PATH).filePath("PrintToPDF/" + dm.sel._FormNO + ".PDF");
-    }
-    const bool toPdf = !pdf.isEmpty();
-    if (!toPdf)
-        pdf = spool.filePath(dm.sel._FormNO + ".pdf");
+RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+    if (request._Preview)
+        return preview(prt, request, sheet);
+    if (!request.pdfFile.isEmpty())
+        return writePdfFile(prt, request, sheet);
+    return submitJob(prt, request, sheet);
+}
 
-    QString error;
-    prt._PrtNum = 1;
-    const bool written = writePagesPdf(prt, pdf, &error, &out.pages);
-    prt.QuickRep1.background = keep;
-    if (!written)
-        throw DbError("列印失敗，未儲存輸入記錄與列印記錄：" + error);
-
-    if (toPdf) {
-        out.pdfFile = pdf;
-    } else {
-        if (printer.isEmpty())
-            throw DbError("列印失敗，未儲存輸入記錄與列印記錄：這台電腦沒有安裝任何印表機");
-        print::PrintJob job;
-        job.printer = printer;
-        job.pdfFile = pdf;
-        job.title = dm.sel._FormNO;
-        job.pageSizeMm = prt.QuickRep1.pageSize();
-        job.copies = copies;
-        const QString note = dm.CDSPrt->trimmed("PNOTE");
-        if (!dm.tpl._TrayNo.isEmpty() && !note.startsWith(QChar(u'自'))) {
-            const auto bin = print::findBin(print::paperBins(printer), note);
-            if (!bin)
-                throw DbError(QString("列印失敗，未儲存輸入記錄與列印記錄：印表機「%1」沒有紙匣「%2」")
-                                  .arg(printer, note));
-            job.bin = *bin;
-        }
-        job.moreOptions = prt.jobOptions;
-        try {
-            out.jobId = print::submitPdf(job);
-        } catch (const print::PrintError& e) {
-            throw DbError("列印失敗，未儲存輸入記錄與列印記錄：" + e.message());
-        }
-        out.printer = printer;
-    }
-    out.printed = true;
+void fileRecords(TFormPrt& prt, RunOutcome& outcome) {
     prt._Prt = true;
-
     try {
         saveKeyInRecord(prt);
-    } catch (const DbError& e) {
-        out.warnings << "輸入記錄未能儲存：" + e.message();
+    } catch (const quillon::Interrupted&) {
+        throw;
+    } catch (const quillon::Error& e) {
+        outcome.warnings << "輸入記錄未能儲存：" + e.message();
     }
     if (prt.AcPrtRecordSaveType) {
         try {
             prt.AcPrtRecordSaveType();
-        } catch (const DbError& e) {
-            out.warnings << "列印記錄未能儲存：" + e.message();
+        } catch (const quillon::Interrupted&) {
+            throw;
+        } catch (const quillon::Error& e) {
+            outcome.warnings << "列印記錄未能儲存：" + e.message();
         }
     }
-    return out;
+}
+
+RunOutcome goPrinting(TFormPrt& prt, const PrintRequest& request) {
+    // A PDF file that must not be written is refused before anything is processed.
+    if (!request._Preview && !request.pdfFile.isEmpty())
+        checkPdfTarget(prt, request);
+    prepareRows(prt, request);
+    const Sheet sheet = buildSheet(prt, request);
+    RunOutcome outcome = deliver(prt, request, sheet);
+    if (outcome.printed)
+        fileRecords(prt, outcome);
+    return outcome;
 }
 
 } // namespace printing

@@ -3,6 +3,21 @@
 // chains, the page is built, and it is previewed, written to PDF or printed on the template's
 // printer, paper, bin and copies; after printing the key-in rows are filed as a saved key-in
 // record and the print records are written.
+//
+// A run is four steps, each a function below: prepareRows (page assembly and the print rows),
+// buildSheet (a copy of the built page with this run's paper and form picture), deliver (preview,
+// PDF or print job) and fileRecords. Nothing of the run's request is left behind in the print
+// host: the request is a value, and the page as built stays as page assembly left it.
+//
+// Output is all or nothing: a PDF file or a spool file is written to a temporary file, every write
+// checked, and put in place only when complete. Any failure of the output removes what was
+// written, submits no job and writes no records, and is raised as print::PrintError with the
+// reason. A stop request (quillon::checkStop) is honoured between pages while the output is
+// written and once more when the output is complete, just before the job is submitted or the
+// PDF is put in place; a print that has gone out always has its records filed.
+
+#include "PrintRequest.h"
+#include "platform/report/ReportModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,15 +37,46 @@ struct RunOutcome {
     QStringList warnings; // steps after a successful print that failed (reported, not fatal)
 };
 
-// AcGoPrinting. `fromPreview` is set only by the preview window's print button: it alone may
-// print the print rows already there; every other run empties them first. Errors of building,
-// processing and printing are raised (fb::DbError, print::PrintError); a failed print writes no
-// key-in record and no print records.
-RunOutcome goPrinting(TFormPrt& prt, bool fromPreview);
+// The sheet a run previews or prints: a copy of the page as built, with this run's paper and form
+// picture, and the printer and copies of a print.
+struct Sheet {
+    report::Report page;
+    QString printer; // empty when no printer is installed
+    int copies = 1;
+};
 
-// AcGetPrintSet: the printer (trimmed PNAME of the template's printer row, matched without
-// regard to case among the installed printers, else the default printer) and _TrayNo.
-QString choosePrinter(TFormPrt& prt);
+// AcGoPrinting: the four steps. Errors of building and processing are raised as they come
+// (fb::DbError, processing::ChainError, ...); errors of the output as print::PrintError, a stop
+// as quillon::Interrupted. A failed or stopped print writes no key-in record and no print records.
+RunOutcome goPrinting(TFormPrt& prt, const PrintRequest& request);
+
+// Steps 1 to 5 of the run: the print rows are emptied (unless the request comes from the preview),
+// the import copy runs (unless the template is special), the page is built, the print rows are
+// processed when there are none; a template without print items stops the run.
+void prepareRows(TFormPrt& prt, const PrintRequest& request);
+
+// Step 6 and the page of step 7 or 8: printer and bin (AcGetPrintSet), paper and orientation
+// (AcSetPaper) on a copy of the page; a preview shows the form itself, a print shows the form
+// picture only when it is printed, moved by the printer offsets like the data.
+Sheet buildSheet(TFormPrt& prt, const PrintRequest& request);
+
+// Shows the preview, writes the PDF file or submits the print job.
+RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet);
+
+// After a print: the key-in record and the print records. A failure of either is reported in
+// the outcome's warnings; the print has gone out.
+void fileRecords(TFormPrt& prt, RunOutcome& outcome);
+
+// Refuses (print::PrintError) a PDF file that would destroy something: the database file, the
+// settings (quillon.conf, online.txt in the program directory), a protected file of the request,
+// or an existing file that is not a PDF. Paths are compared after resolving relative paths and
+// symbolic links.
+void checkPdfTarget(TFormPrt& prt, const PrintRequest& request);
+
+// AcGetPrintSet: the printer (trimmed PNAME of the template's printer row, or the request's
+// printer, matched without regard to case among the installed printers, else the default
+// printer) and _TrayNo.
+QString choosePrinter(TFormPrt& prt, const PrintRequest& request = {});
 
 // AcChcekSet3: the copy step of the special templates.
 void checkSet3(TFormPrt& prt);
@@ -40,5 +86,8 @@ bool isSpecialTemplate(const QString& formNo);
 
 // Saves the key-in rows (DSTSRC) as a saved key-in record stamped with the current time.
 void saveKeyInRecord(TFormPrt& prt);
+
+// Start of the message of a print that failed before anything was saved.
+inline const QString kPrintFailed = QStringLiteral("列印失敗，未儲存輸入記錄與列印記錄：");
 
 } // namespace printing

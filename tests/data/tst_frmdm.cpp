@@ -17,7 +17,7 @@ namespace {
 class FakePrinters : public data::PrinterSource {
 public:
     QStringList printerNames() const override { return {"Office Laser", " Cheque Printer "}; }
-    QList<data::PaperBin> paperBins(const QString& printer) const override {
+    QList<print::PaperBin> paperBins(const QString& printer) const override {
         if (printer.trimmed() == "Cheque Printer")
             return {{"紙匣 1", 1}, {"自動選取", 7000}, {"手動送紙", 4}};
         return {{"Tray 1", 1}};

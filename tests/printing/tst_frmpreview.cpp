@@ -1,7 +1,9 @@
 // The preview window on pages of the demo cheque prepared from a hand-built page (the picture of
 // the blank cheque with a few texts over it): page chooser, zoom, the "底圖" choice, printing and
-// PDF from the window, and errors of the print shown to the user.
+// PDF from the window, and errors of the print shown to the user. And the window joined to a
+// print run on the demo database: it prints the previewed rows once.
 
+#include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
 #include "platform/fb/FbError.h"
@@ -9,6 +11,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportRenderer.h"
 #include "printing/FrmPreView.h"
+#include "printing/FrmPrt.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -103,6 +107,7 @@ private slots:
     void printToPdf();
     void windowFollowsMainWindow();
     void lookOfThePage();
+    void previewWindowSavesThePreviewedRows();
 };
 
 void TestFrmPreView::initTestCase() {
@@ -210,19 +215,14 @@ void TestFrmPreView::formPictureChoice() {
         (choice == 1 ? print : noPrint)->click();
 
     QList<PreviewPrintRequest> asked;
-    bool pdfFlagDuringRun = true;
-    w.onPrint = [&](const PreviewPrintRequest& r) {
-        asked << r;
-        pdfFlagDuringRun = m_dm->_PDF;
-    };
+    w.onPrint = [&](const PreviewPrintRequest& r) { asked << r; };
     QSignalSpy printed(&w, &TFormPreView::printed);
     auto* button = w.control<QPushButton>("BitBtnPrint");
     QCOMPARE(button->text(), QString("列印"));
     button->click();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].withFormPicture, withPicture);
-    QVERIFY(asked[0].pdfFile.isEmpty());
-    QVERIFY(!pdfFlagDuringRun);
+    QVERIFY(asked[0].pdfFile.isEmpty()); // on the printer
     QCOMPARE(printed.size(), 1);
     QVERIFY(w.messages.isEmpty());
     QVERIFY(w.isVisible()); // the window stays open after printing
@@ -274,10 +274,10 @@ void TestFrmPreView::printToPdf() {
     QVERIFY(!w.askedPdf);
     int runs = 0;
     QString error;
-    bool pdfFlag = false;
+    QString asked;
     w.onPrint = [&](const PreviewPrintRequest& r) {
         ++runs;
-        pdfFlag = m_dm->_PDF;
+        asked = r.pdfFile;
         QVERIFY(r.withFormPicture);
         if (!report::writePdf(w.pages(), r.pdfFile, &error))
             throw std::runtime_error(error.toStdString());
@@ -296,8 +296,7 @@ void TestFrmPreView::printToPdf() {
         const QString file = answer.endsWith(".PDF") ? answer : answer + ".pdf";
         QVERIFY2(QFileInfo(file).size() > 1000, qPrintable(error));
         QCOMPARE(w.messages, QStringList{"已存成 PDF：" + file});
-        QVERIFY(pdfFlag);
-        QVERIFY(!m_dm->_PDF);
+        QCOMPARE(asked, file); // the file goes with the request
     }
     QCOMPARE(runs, 2);
 }
@@ -346,6 +345,71 @@ void TestFrmPreView::lookOfThePage() {
     QVERIFY2(coloured > 1000, qPrintable(QString::number(coloured)));
     m_dm->iTFormWidth = 0;
     m_dm->iTFormHeight = 0;
+}
+
+// The preview window of a run: its PDF button writes the previewed rows once, without running the
+// chains again, and the window then stays open for another print; the print host keeps nothing
+// of the window's request.
+void TestFrmPreView::previewWindowSavesThePreviewedRows() {
+    const QString keep = QDir::currentPath();
+    const fb::ConnectOptions o = testsupport::newDatabase(true);
+    QVERIFY(QDir::setCurrent(QFileInfo(o.database).absolutePath()));
+    TDM dm;
+    QVERIFY2(dm.StartUp(), qPrintable(dm.startError()));
+    TFormPrt prt(dm);
+    dm.sel._FormUser = "PATTERN";
+    dm.sel._CountrySN = "TW";
+    dm.sel._CorpNO = "998";
+    dm.AcFormShow();
+    QVERIFY(dm.CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
+    dm.AcFormAttribSet();
+    dm.AcFormItemShow();
+    auto keyIn = [&dm](const QList<QStringList>& rows) {
+        fb::Connection& db = dm.SQLConnection1;
+        db.execute("DELETE FROM DST");
+        db.execute("DELETE FROM DSTSRC");
+        for (int r = 0; r < rows.size(); ++r)
+            for (const char* table : {"DST", "DSTSRC"})
+                db.execute(
+                    QString("INSERT INTO %1 (ITEM_NO, A1, A2, A3, A4) VALUES (?, ?, ?, ?, ?)").arg(table),
+                    {fb::Value(r + 1), fb::Value(rows[r][0]), fb::Value(rows[r][1]), fb::Value(rows[r][2]),
+                     fb::Value(rows[r][3])});
+    };
+    keyIn({{"視窗預覽受款人", "700", "2024/05/01", ""}, {"第二張", "800", "2024/05/02", ""}});
+
+    Preview view(dm);
+    view.answerPdf = testsupport::scratchDir() + "/from-window.pdf";
+    connectPreview(view, prt);
+    printing::PrintRequest preview;
+    preview._Preview = true;
+    bool clicked = false;
+    QTimer::singleShot(0, &view, [&] {
+        clicked = true;
+        QCOMPARE(view.control<QLabel>("LabPVNum")->text(), QString("2"));
+        // The working rows change meanwhile: the window prints what it shows.
+        keyIn({{"不該出現", "1", "2024/05/01", ""}});
+        view.control<QPushButton>("BitBtnPDF")->click();
+        view.reject();
+    });
+    prt.AcGoPrinting(preview); // opens the window until the timer closes it
+    QVERIFY(clicked);
+    QVERIFY2(view.messages.size() == 1 && view.messages[0].contains("from-window.pdf"),
+             qPrintable(view.messages.join('\n')));
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(view.answerPdf);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].word("視窗預覽受款人"));
+    QVERIFY(!pages[1].word("不該出現"));
+
+    // The next preview is a preview again: nothing of the window's print stayed behind.
+    int previewed = 0;
+    prt.showPreview = [&](const report::PreparedReport& p, const printing::PrintRequest&) {
+        previewed = p.pageCount();
+    };
+    keyIn({{"再預覽", "1", "2024/05/01", ""}});
+    prt.AcGoPrinting(preview);
+    QCOMPARE(previewed, 1);
+    QVERIFY(prt.lastRunSummary.startsWith("預覽"));
+    QVERIFY(QDir::setCurrent(keep));
 }
 
 QTEST_MAIN(TestFrmPreView)

@@ -2,10 +2,10 @@
 // a PDF printer (the default) and a printer with trays, and against a made-up printer whose bins
 // carry large numbers.
 
+#include "CupsTestServer.h"
 #include "TemplateFixture.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
-#include "CupsTestServer.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrtSet1.h"
 
@@ -23,13 +23,11 @@
 
 namespace {
 
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../support/trays.ppd";
-
 // A printer whose automatic bin and other bins have driver numbers of several digits.
 class BigNumberPrinters : public data::PrinterSource {
 public:
     QStringList printerNames() const override { return {"Cheque Printer"}; }
-    QList<data::PaperBin> paperBins(const QString& printer) const override {
+    QList<print::PaperBin> paperBins(const QString& printer) const override {
         if (printer.trimmed() != "Cheque Printer")
             return {};
         return {{"自動選取", 7000}, {"紙匣 1", 1}, {"大容量紙匣", 1234}};
@@ -107,15 +105,10 @@ private slots:
 void TestFrmPrtSet1::initTestCase() {
     const QString error = m_server.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QList<QStringList> admin = {
-        {"-p", "TestPDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"},
-        {"-p", "TestTrays", "-E", "-v", "file://" + m_server.dir() + "/out/trays.ps", "-P", kTraysPpd},
-        {"-d", "TestPDF"},
-    };
-    for (const QStringList& args : admin) {
-        const QString failed = m_server.lpadmin(args);
+    for (const QString& failed : {m_server.lpadmin({"-p", "TestPDF", "-E", "-v", "cups-pdf:/", "-m",
+                                                    "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"}),
+                                  m_server.addTrayPrinter(), m_server.lpadmin({"-d", "TestPDF"})})
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
 
     const fb::ConnectOptions o = testsupport::newDatabase(true);
     QVERIFY(QDir::setCurrent(QFileInfo(o.database).absolutePath()));

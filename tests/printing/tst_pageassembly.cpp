@@ -3,7 +3,8 @@
 // with pdftotext -bbox (millimetres, tolerance 0.1 mm). Also the packing of several forms to a
 // print row, the form picture and item pictures, stored paths and the page-break rule.
 //
-// The demo cheque is rendered to tests/printing/demo_cheque.png for people to look at; run with
+// The demo cheque is rendered and compared pixel by pixel with the reference picture
+// tests/printing/demo_cheque.png (also there for people to look at); run with
 // QUILLON_UPDATE_REFERENCE=1 to write it again after the cheque changed.
 
 #include "TemplateFixture.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+#include <cstdlib>
 
 using fb::Value;
 using namespace testsupport;
@@ -22,6 +24,46 @@ using namespace testsupport;
 namespace {
 
 const QString kReference = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/demo_cheque.png";
+
+// Pixels that match no pixel of the other picture at the same place or one pixel away, within
+// `tolerance` in every colour channel, counted both ways (what one picture has and the other
+// lacks): antialiased edges that move by a pixel with another font version match, a text or line
+// that is missing, added or moved does not. `diff` shows them in red over the image.
+int differingPixels(const QImage& image, const QImage& reference, int tolerance, QImage* diff) {
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    *diff = a.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+    const auto close = [tolerance](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+    };
+    const auto unmatched = [&close](const QImage& from, const QImage& in, QImage* marks) {
+        int count = 0;
+        for (int y = 0; y < from.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+            for (int x = 0; x < from.width(); ++x) {
+                bool matched = false;
+                for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                    const int ry = y + dy;
+                    if (ry < 0 || ry >= in.height())
+                        continue;
+                    const QRgb* other = reinterpret_cast<const QRgb*>(in.constScanLine(ry));
+                    for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                        const int rx = x + dx;
+                        matched = rx >= 0 && rx < in.width() && close(row[x], other[rx]);
+                    }
+                }
+                if (!matched) {
+                    ++count;
+                    if (x < marks->width() && y < marks->height())
+                        marks->setPixel(x, y, qRgb(255, 0, 0));
+                }
+            }
+        }
+        return count;
+    };
+    return unmatched(a, b, diff) + unmatched(b, a, diff);
+}
 
 } // namespace
 
@@ -35,9 +77,10 @@ class TestPageAssembly : public QObject, protected testsupport::TemplateFixture 
     report::Report& page() { return m_prt->QuickRep1; }
 
     void build(bool preview = false, bool formPicture = false) {
-        m_prt->_Preview = preview;
-        m_prt->_PreviewFormImg = formPicture;
-        m_prt->AcPrintSetAndLABCreate();
+        printing::PrintRequest request;
+        request._Preview = preview;
+        request._PreviewFormImg = formPicture;
+        m_prt->AcPrintSetAndLABCreate(request);
     }
 
     // Print rows: one list of column values A1, A2, … per row.
@@ -830,6 +873,15 @@ void TestPageAssembly::demoCheque() {
     QVERIFY2(!reference.isNull(), qPrintable("no reference picture " + kReference +
                                              "; run with QUILLON_UPDATE_REFERENCE=1 to write it"));
     QCOMPARE(reference.size(), image.size());
+    // A missing or moved payee alone changes several thousand pixels.
+    QImage diff;
+    const int differing = differingPixels(image, reference, 48, &diff);
+    if (differing > 0)
+        QVERIFY(diff.save(m_dir + "/demo_cheque_diff.png"));
+    qInfo("%d pixels differ from the reference", differing);
+    QVERIFY2(differing <= 300, qPrintable(QString("%1 pixels differ from the reference; see %2")
+                                              .arg(differing)
+                                              .arg(m_dir + "/demo_cheque_diff.png")));
 }
 
 QTEST_MAIN(TestPageAssembly)

@@ -79,14 +79,14 @@ class TestPrintControls : public QObject, protected testsupport::TemplateFixture
     void prepare(const QString& formNo, const QList<QStringList>& work) {
         if (!select(formNo))
             return;
-        m_prt->_Preview = true;
-        m_prt->_PreviewFormImg = false;
         db().execute("DELETE FROM DS");
         setRows("DST", work);
         m_dm->AcDSTShow();
         m_prt->AcInsDSItenNo();
         m_prt->AcDataProc();
-        m_prt->AcPrintSetAndLABCreate();
+        printing::PrintRequest preview;
+        preview._Preview = true;
+        m_prt->AcPrintSetAndLABCreate(preview);
     }
 
     // Prints the print rows to PDF, keeping the elements every row printed with.

@@ -1,29 +1,32 @@
 // The print run end to end on the demo cheque: preview, PDF and a real (private) CUPS with trays
-// and copies, the special templates, the saved key-in record, and the print command line.
+// and copies, the special templates, the saved key-in record, and the print command line. Output
+// is all or nothing: PDF files that would destroy something are refused, a full disk or a device
+// that refuses the bytes fails the run, a stop request ends it at a safe point, and in every such
+// case nothing is left behind and no record is written.
 
 #include "CupsTestServer.h"
 #include "PdfText.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
-#include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
 #include "printing/PrintRun.h"
 
+#include <cups/cups.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
-#include <QTimer>
 #include <QtTest>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 using fb::Value;
+using printing::PrintRequest;
 
 namespace {
-
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../support/trays.ppd";
 
 // Words of a PDF page: text -> top left corner in millimetres.
 QMultiMap<QString, QPointF> wordsInMm(const QString& pdf, int page = 1) {
@@ -38,6 +41,61 @@ QMultiMap<QString, QPointF> wordsInMm(const QString& pdf, int page = 1) {
 int pdfPages(const QString& pdf) {
     return int(testsupport::readPdf(pdf).size());
 }
+
+QByteArray readAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Entries of a folder, hidden ones (temporary files) included.
+QStringList entriesOf(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+// Jobs the print server holds or has done, of every printer.
+int jobCount() {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A small tmpfs mounted for one test and unmounted after it.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& dir, const QString& size) : m_dir(dir) {
+        QDir().mkpath(dir);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir});
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            m_error = p.errorString() + " " + QString::fromLocal8Bit(p.readAll());
+        else
+            m_mounted = true;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            QProcess::execute("umount", {m_dir});
+    }
+    bool mounted() const { return m_mounted; }
+    const QString& error() const { return m_error; }
+
+private:
+    QString m_dir;
+    QString m_error;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -62,22 +120,45 @@ class TestPrintRun : public QObject {
         m_dm->AcFormItemShow();
     }
     void keyIn(const QList<QStringList>& rows) {
+        fb::Transaction tx(db());
         db().execute("DELETE FROM DST");
         db().execute("DELETE FROM DSTSRC");
-        for (int r = 0; r < rows.size(); ++r)
-            for (const char* table : {"DST", "DSTSRC"})
-                db().execute(
-                    QString("INSERT INTO %1 (ITEM_NO, A1, A2, A3, A4) VALUES (?, ?, ?, ?, ?)").arg(table),
-                    {Value(r + 1), Value(rows[r][0]), Value(rows[r][1]), Value(rows[r][2]),
-                     Value(rows[r][3])});
+        for (const char* table : {"DST", "DSTSRC"}) {
+            const auto insert = db().prepare(
+                QString("INSERT INTO %1 (ITEM_NO, A1, A2, A3, A4) VALUES (?, ?, ?, ?, ?)").arg(table));
+            for (int r = 0; r < rows.size(); ++r)
+                insert->execute({Value(r + 1), Value(rows[r][0]), Value(rows[r][1]), Value(rows[r][2]),
+                                 Value(rows[r][3])});
+        }
+        tx.commit();
     }
-    void resetRun() {
-        m_prt->_Preview = false;
-        m_prt->pdfOutput.clear();
-        m_prt->printerOverride.clear();
-        m_prt->jobOptions = {{"job-hold-until", "indefinite"}};
+    // A print on the template's printer, held in the queue; nothing else connected to the host.
+    PrintRequest resetRun() {
         m_prt->showPreview = nullptr;
         m_prt->AcPrtRecordSaveType = nullptr;
+        PrintRequest request;
+        request.jobOptions = {{"job-hold-until", "indefinite"}};
+        return request;
+    }
+    PrintRequest pdfRequest(const QString& file) {
+        PrintRequest request = resetRun();
+        request.pdfFile = file;
+        return request;
+    }
+    int savedRecords(const QString& payee) {
+        return one("SELECT COUNT(*) FROM DSTRECORD WHERE A1 = '" + payee + "'").toInt();
+    }
+    void restorePrinters() {
+        m_cups.lpadmin({"-x", "TestTrays"});
+        m_cups.lpadmin({"-x", "TestPDF"});
+        for (const QString& failed :
+             {m_cups.addTrayPrinter(),
+              m_cups.lpadmin({"-p", "TestPDF", "-E", "-v", "file://" + m_cups.dir() + "/out/pdf.out"}),
+              m_cups.lpadmin({"-d", "TestPDF"})})
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    void automaticBin() {
+        db().execute("UPDATE PRINTER SET PNAME = '', PNOTE = '自動選取', TRAY = 0 WHERE FORMNO = 'TWDEMO01'");
     }
 
 private slots:
@@ -89,7 +170,7 @@ private slots:
     void paperAndOrientation();
     void pdfOfTheDemoCheque();
     void previewThenPrintPrintsTheRowsOnce();
-    void previewWindowSavesThePreviewedRows();
+    void runLeavesThePageAsBuilt();
     void jobWithTrayAndCopies_data();
     void jobWithTrayAndCopies();
     void printerNotInstalledUsesDefault();
@@ -100,18 +181,22 @@ private slots:
     void commandLine();
     void commandLineErrors_data();
     void commandLineErrors();
+    void pdfTargetsRefused_data();
+    void pdfTargetsRefused();
+    void pdfTargetsReplaced_data();
+    void pdfTargetsReplaced();
+    void pdfToDeviceThatIsFull();
+    void fullDisk_data();
+    void fullDisk();
+    void stopsAtSafePoints_data();
+    void stopsAtSafePoints();
+    void longPayeeFitsItsLine();
 };
 
 void TestPrintRun::initTestCase() {
     const QString error = m_cups.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    for (const QStringList& args : QList<QStringList>{
-             {"-p", "TestTrays", "-E", "-v", "file://" + m_cups.dir() + "/out/trays.ps", "-P", kTraysPpd},
-             {"-p", "TestPDF", "-E", "-v", "file://" + m_cups.dir() + "/out/pdf.out"},
-             {"-d", "TestPDF"}}) {
-        const QString failed = m_cups.lpadmin(args);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
+    restorePrinters();
     const fb::ConnectOptions o = testsupport::newDatabase(true);
     m_dir = QFileInfo(o.database).absolutePath();
     QDir::setCurrent(m_dir);
@@ -169,84 +254,90 @@ void TestPrintRun::paperAndOrientation() {
 void TestPrintRun::pdfOfTheDemoCheque() {
     selectTemplate("TWDEMO01");
     keyIn({{"台灣範例實業", "12345", "2024/05/01", "三月份貨款"}, {"王小明", "800", "2024/12/31", ""}});
-    resetRun();
-    m_prt->pdfOutput = testsupport::scratchDir() + "/cheques.pdf";
-    m_prt->AcGoPrinting();
-    QCOMPARE(pdfPages(m_prt->pdfOutput), 2);
-    const auto words = wordsInMm(m_prt->pdfOutput, 1);
+    const QString pdf = testsupport::scratchDir() + "/cheques.pdf";
+    m_prt->AcGoPrinting(pdfRequest(pdf));
+    QCOMPARE(m_prt->lastRunSummary, QString("已寫入 %1（2 頁）").arg(pdf));
+    QCOMPARE(pdfPages(pdf), 2);
+    const auto words = wordsInMm(pdf, 1);
     // The payee starts at the item's left edge (30 mm) on the 憑票支付 line (32 … 39 mm).
     QVERIFY(words.contains("台灣範例實業"));
     QVERIFY(qAbs(words.value("台灣範例實業").x() - 30) < 1.0);
     QVERIFY(words.value("台灣範例實業").y() > 31 && words.value("台灣範例實業").y() < 37);
     QVERIFY(words.contains("壹萬貳仟參佰肆拾伍元整"));
     QVERIFY(words.contains("113"));
-    QCOMPARE(wordsInMm(m_prt->pdfOutput, 2).contains("捌佰元整"), true);
+    QCOMPARE(wordsInMm(pdf, 2).contains("捌佰元整"), true);
 }
 
 void TestPrintRun::previewThenPrintPrintsTheRowsOnce() {
     selectTemplate("TWDEMO01");
     keyIn({{"預覽的受款人", "500", "2024/05/01", ""}});
-    resetRun();
+    PrintRequest preview = resetRun();
+    preview._Preview = true;
+    preview.printerOverride = "TestTrays";
     int previewPages = 0;
-    m_prt->_Preview = true;
-    m_prt->showPreview = [&](const report::PreparedReport& pages) { previewPages = int(pages.pages.size()); };
-    m_prt->AcGoPrinting();
+    PrintRequest shown;
+    m_prt->showPreview = [&](const report::PreparedReport& pages, const PrintRequest& request) {
+        previewPages = int(pages.pages.size());
+        shown = request;
+    };
+    m_prt->AcGoPrinting(preview);
     QCOMPARE(previewPages, 1);
+    QCOMPARE(shown.printerOverride, QString("TestTrays")); // the preview knows what it previews
     QCOMPARE(one("SELECT A1 FROM DS"), QString("預覽的受款人"));
     QCOMPARE(one("SELECT COUNT(*) FROM DSTRECORD WHERE A1 = '預覽的受款人'"), QString("0")); // nothing saved
 
     // The working rows change; printing from the preview prints what was previewed, once.
     keyIn({{"改過的受款人", "600", "2024/05/01", ""}});
-    m_prt->_Preview = false;
-    m_prt->pdfOutput = testsupport::scratchDir() + "/from-preview.pdf";
-    m_prt->AcGoPrinting(/*fromPreview=*/true);
-    QCOMPARE(pdfPages(m_prt->pdfOutput), 1);
-    QVERIFY(wordsInMm(m_prt->pdfOutput).contains("預覽的受款人"));
+    PrintRequest fromPreview = pdfRequest(testsupport::scratchDir() + "/from-preview.pdf");
+    fromPreview.fromPreview = true;
+    m_prt->AcGoPrinting(fromPreview);
+    QCOMPARE(pdfPages(fromPreview.pdfFile), 1);
+    QVERIFY(wordsInMm(fromPreview.pdfFile).contains("預覽的受款人"));
     // Any other print processes the working rows again (the caller rebuilds them from the key-in).
     keyIn({{"改過的受款人", "600", "2024/05/01", ""}});
-    m_prt->pdfOutput = testsupport::scratchDir() + "/fresh.pdf";
-    m_prt->AcGoPrinting();
-    QVERIFY(wordsInMm(m_prt->pdfOutput).contains("改過的受款人"));
+    const QString fresh = testsupport::scratchDir() + "/fresh.pdf";
+    m_prt->AcGoPrinting(pdfRequest(fresh));
+    QVERIFY(wordsInMm(fresh).contains("改過的受款人"));
 }
 
-// The preview window of a run: its PDF button writes the previewed rows once, without running the
-// chains again, and the window then stays open for another print.
-class SilentPreview : public TFormPreView {
-public:
-    using TFormPreView::TFormPreView;
-    QString pdf;
-    QStringList messages;
-
-protected:
-    void message(const QString& text) override { messages << text; }
-    QString askPdfFile(const QString&) override { return pdf; }
-};
-
-void TestPrintRun::previewWindowSavesThePreviewedRows() {
+// A run previews or prints a copy of the page: the paper of the preview and the form picture of
+// the print do not stay on the page as built.
+void TestPrintRun::runLeavesThePageAsBuilt() {
     selectTemplate("TWDEMO01");
-    keyIn({{"視窗預覽受款人", "700", "2024/05/01", ""}, {"第二張", "800", "2024/05/02", ""}});
-    resetRun();
-    SilentPreview view(*m_dm);
-    view.pdf = testsupport::scratchDir() + "/from-window.pdf";
-    connectPreview(view, *m_prt);
-    m_prt->_Preview = true;
-    bool clicked = false;
-    QTimer::singleShot(0, &view, [&] {
-        clicked = true;
-        QCOMPARE(view.findChild<QLabel*>("LabPVNum")->text(), QString("2"));
-        // The working rows change meanwhile: the window prints what it shows.
-        keyIn({{"不該出現", "1", "2024/05/01", ""}});
-        view.findChild<QPushButton*>("BitBtnPDF")->click();
-        view.reject();
-    });
-    m_prt->AcGoPrinting(); // opens the window until the timer closes it
-    QVERIFY(clicked);
-    QVERIFY2(view.messages.size() == 1 && view.messages[0].contains("from-window.pdf"),
-             qPrintable(view.messages.join('\n')));
-    QCOMPARE(pdfPages(view.pdf), 2);
-    QVERIFY(wordsInMm(view.pdf, 1).contains("視窗預覽受款人"));
-    QVERIFY(m_prt->_Preview); // ready for the next preview
-    QVERIFY(m_prt->pdfOutput.isEmpty());
+    m_dm->tpl._PrtPaper = "A4";
+    keyIn({{"複本", "1", "2024/05/01", ""}});
+    PrintRequest preview = resetRun();
+    preview._Preview = true;
+    preview._PreviewFormImg = true;
+    QSizeF previewed;
+    m_prt->showPreview = [&](const report::PreparedReport& pages, const PrintRequest&) {
+        previewed = pages.pageSize;
+    };
+    m_prt->AcGoPrinting(preview);
+    QCOMPARE(previewed, QSizeF(203, 89)); // the form itself
+    QCOMPARE(m_prt->QuickRep1.pageSize(), QSizeF(210, 297));
+    QVERIFY(m_prt->QuickRep1.background.visible);
+
+    // A print with the form picture on paper, moved by the offsets: the page keeps its picture
+    // where page assembly put it, and a print without the picture leaves it as well.
+    db().execute("UPDATE PRINTER SET PBTOP = 3, PBLEFT = 4 WHERE FORMNO = 'TWDEMO01'");
+    selectTemplate("TWDEMO01");
+    PrintRequest print = pdfRequest(testsupport::scratchDir() + "/with-picture.pdf");
+    print._PreviewFormImg = true;
+    print._QRI000Prt = true;
+    keyIn({{"複本", "1", "2024/05/01", ""}});
+    m_prt->AcGoPrinting(print);
+    QCOMPARE(m_prt->QuickRep1.background.rect, QRectF(0, 0, 203, 89));
+    QVERIFY(m_prt->QuickRep1.background.visible);
+    const qint64 withPicture = QFileInfo(print.pdfFile).size();
+    print._QRI000Prt = false;
+    print.pdfFile = testsupport::scratchDir() + "/without-picture.pdf";
+    keyIn({{"複本", "1", "2024/05/01", ""}});
+    m_prt->AcGoPrinting(print);
+    QCOMPARE(m_prt->QuickRep1.background.rect, QRectF(0, 0, 203, 89));
+    QVERIFY2(QFileInfo(print.pdfFile).size() * 2 < withPicture,
+             qPrintable(QString("%1 / %2").arg(QFileInfo(print.pdfFile).size()).arg(withPicture)));
+    db().execute("UPDATE PRINTER SET PBTOP = 0, PBLEFT = 0 WHERE FORMNO = 'TWDEMO01'");
 }
 
 void TestPrintRun::jobWithTrayAndCopies_data() {
@@ -266,8 +357,7 @@ void TestPrintRun::jobWithTrayAndCopies() {
     db().execute("UPDATE FORM SET QRFIELD_NUM = ? WHERE FORMNO = 'TWDEMO01'", {Value(copies)});
     selectTemplate("TWDEMO01");
     keyIn({{"甲", "1", "2024/05/01", ""}});
-    resetRun();
-    m_prt->AcGoPrinting();
+    m_prt->AcGoPrinting(resetRun());
     const QStringList summary = m_prt->lastRunSummary.split("工作 ");
     QVERIFY2(summary.size() == 2, qPrintable(m_prt->lastRunSummary));
     const int job = summary[1].section(QChar(u'，'), 0, 0).toInt();
@@ -285,8 +375,7 @@ void TestPrintRun::printerNotInstalledUsesDefault() {
         "UPDATE PRINTER SET PNAME = 'Gone Printer', PNOTE = '自動選取', TRAY = 0 WHERE FORMNO = 'TWDEMO01'");
     selectTemplate("TWDEMO01");
     keyIn({{"乙", "2", "2024/05/01", ""}});
-    resetRun();
-    m_prt->AcGoPrinting();
+    m_prt->AcGoPrinting(resetRun());
     QVERIFY2(m_prt->lastRunSummary.contains("TestPDF"), qPrintable(m_prt->lastRunSummary));
 }
 
@@ -296,13 +385,13 @@ void TestPrintRun::failedPrintSavesNothing() {
         "UPDATE PRINTER SET PNAME = 'TestTrays', PNOTE = 'Tray 9', TRAY = 9 WHERE FORMNO = 'TWDEMO01'");
     selectTemplate("TWDEMO01");
     keyIn({{"不該儲存", "3", "2024/05/01", ""}});
-    resetRun();
+    PrintRequest request = resetRun();
     bool recordsWritten = false;
     m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
     try {
-        m_prt->AcGoPrinting();
+        m_prt->AcGoPrinting(request);
         QFAIL("a job for a missing bin was sent");
-    } catch (const fb::DbError& e) {
+    } catch (const print::PrintError& e) {
         QVERIFY2(e.message().contains("Tray 9") && e.message().contains("未儲存"), qPrintable(e.message()));
     }
     QVERIFY(!recordsWritten);
@@ -311,21 +400,18 @@ void TestPrintRun::failedPrintSavesNothing() {
     db().execute("UPDATE PRINTER SET PNOTE = '自動選取', TRAY = 0 WHERE FORMNO = 'TWDEMO01'");
     selectTemplate("TWDEMO01");
     keyIn({{"不該儲存", "3", "2024/05/01", ""}});
-    m_prt->printerOverride = "TestTrays";
+    request.printerOverride = "TestTrays";
     m_cups.lpadmin({"-x", "TestTrays"});
     m_cups.lpadmin({"-x", "TestPDF"});
     try {
-        m_prt->AcGoPrinting();
+        m_prt->AcGoPrinting(request);
         QFAIL("printing without any printer succeeded");
-    } catch (const fb::DbError& e) {
-        QVERIFY2(e.message().contains("未儲存"), qPrintable(e.message()));
+    } catch (const print::PrintError& e) {
+        QVERIFY2(e.message().startsWith("列印失敗，未儲存輸入記錄與列印記錄："), qPrintable(e.message()));
     }
     QVERIFY(!recordsWritten);
     QCOMPARE(one("SELECT COUNT(*) FROM DSTRECORD WHERE A1 = '不該儲存'"), QString("0"));
-    m_cups.lpadmin(
-        {"-p", "TestTrays", "-E", "-v", "file://" + m_cups.dir() + "/out/trays.ps", "-P", kTraysPpd});
-    m_cups.lpadmin({"-p", "TestPDF", "-E", "-v", "file://" + m_cups.dir() + "/out/pdf.out"});
-    m_cups.lpadmin({"-d", "TestPDF"});
+    restorePrinters();
 }
 
 void TestPrintRun::keyInRecordStampsEveryRow() {
@@ -338,10 +424,10 @@ void TestPrintRun::keyInRecordStampsEveryRow() {
         db().execute("INSERT INTO DSTRECORD (ITEM_NO, A1, ORGNO, COUNTRYSN, CORPNO, FORMNO, ACCNO) "
                      "VALUES (1, 'other', ?, 'HK', '100', 'HK01', '9')",
                      {Value(now.addSecs(s).toString("yyyy/MM/dd HH:mm:ss"))});
-    resetRun();
+    const PrintRequest request = resetRun();
     bool recordsWritten = false;
     m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
-    m_prt->AcGoPrinting();
+    m_prt->AcGoPrinting(request);
     QVERIFY(recordsWritten);
     const QString stamp = m_dm->_DSTRECTIME;
     QVERIFY(!stamp.isEmpty());
@@ -370,11 +456,10 @@ void TestPrintRun::specialTemplateCopies() {
                  "VALUES ('TW', '998', '05003', 'QRDBText001', 1, 'AcS0002')");
     selectTemplate("05003");
     keyIn({{"收據", "", "", ""}});
-    resetRun();
-    m_prt->pdfOutput = testsupport::scratchDir() + "/special.pdf";
-    m_prt->AcGoPrinting();
+    const QString pdf = testsupport::scratchDir() + "/special.pdf";
+    m_prt->AcGoPrinting(pdfRequest(pdf));
     QCOMPARE(one("SELECT COUNT(*) FROM DS WHERE A1 = '收據'"), QString("3"));
-    QCOMPARE(pdfPages(m_prt->pdfOutput), 3);
+    QCOMPARE(pdfPages(pdf), 3);
 }
 
 void TestPrintRun::multiColumnAsksForOneCopy() {
@@ -392,8 +477,7 @@ void TestPrintRun::multiColumnAsksForOneCopy() {
     selectTemplate("LABEL3");
     QCOMPARE(m_dm->tpl._FormNum, 3);
     keyIn({{"一", "", "", ""}, {"二", "", "", ""}, {"三", "", "", ""}, {"四", "", "", ""}});
-    resetRun();
-    m_prt->AcGoPrinting();
+    m_prt->AcGoPrinting(resetRun());
     const int job = m_prt->lastRunSummary.split("工作 ").value(1).section(QChar(u'，'), 0, 0).toInt();
     QVERIFY2(job > 0, qPrintable(m_prt->lastRunSummary));
     QCOMPARE(print::jobAttributes(job).value("copies"), QString("1"));
@@ -464,6 +548,317 @@ void TestPrintRun::commandLineErrors() {
     const QString out = QString::fromUtf8(p.readAll());
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2(out.contains(message), qPrintable(out));
+}
+
+// ---- PDF files that would destroy something -----------------------------------------------------
+
+void TestPrintRun::pdfTargetsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the database") << "database"
+                                  << "資料庫檔";
+    QTest::newRow("the database by a relative path") << "database relative"
+                                                     << "資料庫檔";
+    QTest::newRow("the database through a link") << "database link"
+                                                 << "資料庫檔";
+    QTest::newRow("the settings") << "settings"
+                                  << "設定檔";
+    QTest::newRow("the database location") << "location"
+                                           << "資料庫位置設定檔";
+    QTest::newRow("the rows file") << "rows"
+                                   << "這次列印讀取的檔案";
+    QTest::newRow("the rows file named through a link") << "rows link"
+                                                        << "這次列印讀取的檔案";
+    QTest::newRow("a file that is not a PDF") << "not a pdf"
+                                              << "不是 PDF";
+    QTest::newRow("an empty file") << "empty"
+                                   << "不是 PDF";
+    QTest::newRow("a folder") << "folder"
+                              << "資料夾";
+}
+
+void TestPrintRun::pdfTargetsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    keyIn({{"拒絕寫入", "5", "2024/05/01", ""}});
+    const QString dir = testsupport::scratchDir();
+    const QString database = QFileInfo(m_dm->SQLConnection1.database()).absoluteFilePath();
+    const QString rows = dir + "/rows.txt";
+    writeFile(rows, "拒絕寫入\t5\t2024/05/01\t\n");
+    writeFile(dir + "/notes.pdf", "meeting notes, not a PDF\n");
+    writeFile(dir + "/empty.pdf", "");
+    QVERIFY(QDir().mkpath(dir + "/sub"));
+    QVERIFY(QFile::link(database, dir + "/database.pdf"));
+    QVERIFY(QFile::link(rows, dir + "/rows-link.txt"));
+
+    PrintRequest request = resetRun();
+    request.protectedFiles = {rows};
+    QString guarded; // a file that must keep its bytes
+    if (kind == "database") {
+        request.pdfFile = database;
+    } else if (kind == "database relative") {
+        request.pdfFile =
+            QDir::current().relativeFilePath(dir + "/sub") + "/../" + QDir(dir).relativeFilePath(database);
+    } else if (kind == "database link") {
+        request.pdfFile = dir + "/database.pdf";
+    } else if (kind == "settings") {
+        request.pdfFile = m_dir + "/quillon.conf";
+        guarded = request.pdfFile;
+    } else if (kind == "location") {
+        request.pdfFile = m_dir + "/online.txt";
+        guarded = request.pdfFile;
+    } else if (kind == "rows") {
+        request.pdfFile = dir + "/sub/../rows.txt";
+        guarded = rows;
+    } else if (kind == "rows link") {
+        request.protectedFiles = {dir + "/rows-link.txt"};
+        request.pdfFile = rows;
+        guarded = rows;
+    } else if (kind == "not a pdf") {
+        request.pdfFile = dir + "/notes.pdf";
+        guarded = request.pdfFile;
+    } else if (kind == "empty") {
+        request.pdfFile = dir + "/empty.pdf";
+        guarded = request.pdfFile;
+    } else if (kind == "folder") {
+        request.pdfFile = dir + "/sub";
+    }
+    const QByteArray before = guarded.isEmpty() ? QByteArray() : readAll(guarded);
+    const QStringList entries = entriesOf(dir);
+    const QStringList programEntries = entriesOf(m_dir);
+    bool recordsWritten = false;
+    m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
+    try {
+        m_prt->AcGoPrinting(request);
+        QFAIL(qPrintable("written: " + m_prt->lastRunSummary));
+    } catch (const print::PrintError& e) {
+        QVERIFY2(e.message().startsWith(printing::kPrintFailed) && e.message().contains(reason),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!recordsWritten);
+    QCOMPARE(savedRecords("拒絕寫入"), 0);
+    if (!guarded.isEmpty())
+        QCOMPARE(readAll(guarded), before);
+    QCOMPARE(entriesOf(dir), entries);
+    QCOMPARE(entriesOf(m_dir), programEntries);
+    QVERIFY(!readAll(database).startsWith("%PDF-"));
+    QCOMPARE(one("SELECT COUNT(*) FROM FORM WHERE FORMNO = 'TWDEMO01'"), QString("1")); // still the database
+}
+
+void TestPrintRun::pdfTargetsReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a new file by a relative path") << "relative";
+    QTest::newRow("an earlier PDF") << "earlier";
+    QTest::newRow("a link to a PDF") << "link";
+    QTest::newRow("a link that leads nowhere") << "dangling";
+}
+
+// What may be written is replaced whole; a symbolic link is replaced by the file, and what it
+// pointed to is left alone.
+void TestPrintRun::pdfTargetsReplaced() {
+    QFETCH(QString, kind);
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    const QString payee = "新的支票" + kind;
+    keyIn({{payee, "6", "2024/05/01", ""}});
+    const QString dir = testsupport::scratchDir();
+    const QString target = dir + "/cheque.pdf";
+    writeFile(dir + "/other.pdf", "%PDF-1.4 another document\n");
+    QStringList expected{"cheque.pdf"};
+    PrintRequest request = resetRun();
+    request.pdfFile = target;
+    if (kind == "relative") {
+        request.pdfFile = QDir::current().relativeFilePath(target);
+        QVERIFY(QFileInfo(request.pdfFile).isRelative());
+    } else if (kind == "earlier") {
+        writeFile(target, "%PDF-1.4 an earlier print\n");
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(dir + "/other.pdf", target));
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(dir + "/missing.pdf", target));
+    }
+    expected << "other.pdf";
+    expected.sort();
+    m_prt->AcGoPrinting(request);
+    QVERIFY2(m_prt->lastRunSummary.startsWith("已寫入"), qPrintable(m_prt->lastRunSummary));
+    QVERIFY(!QFileInfo(target).isSymLink());
+    QCOMPARE(pdfPages(target), 1);
+    QVERIFY(wordsInMm(target).contains(payee));
+    QCOMPARE(readAll(dir + "/other.pdf"), QByteArray("%PDF-1.4 another document\n"));
+    QVERIFY(!QFileInfo::exists(dir + "/missing.pdf"));
+    QCOMPARE(entriesOf(dir), expected); // no temporary file left
+    QCOMPARE(savedRecords(payee), 1);
+}
+
+// ---- output that fails ------------------------------------------------------------------------
+
+// A device that refuses every byte is never written: the run fails, nothing is saved, and the
+// device is still what it was.
+void TestPrintRun::pdfToDeviceThatIsFull() {
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    keyIn({{"寫不進去", "7", "2024/05/01", ""}});
+    const QStringList devices = entriesOf("/dev");
+    const PrintRequest request = pdfRequest("/dev/full");
+    bool recordsWritten = false;
+    m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
+    try {
+        m_prt->AcGoPrinting(request);
+        QFAIL(qPrintable("reported as written: " + m_prt->lastRunSummary));
+    } catch (const print::PrintError& e) {
+        QVERIFY2(e.message().startsWith(printing::kPrintFailed) && e.message().contains("/dev/full"),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!recordsWritten);
+    QCOMPARE(savedRecords("寫不進去"), 0);
+    QVERIFY(m_prt->lastRunSummary.isEmpty());
+    QCOMPARE(entriesOf("/dev"), devices);
+    QVERIFY(QFileInfo::exists("/dev/full") && !QFileInfo("/dev/full").isFile());
+}
+
+void TestPrintRun::fullDisk_data() {
+    QTest::addColumn<bool>("spool");
+    QTest::newRow("PDF file") << false;
+    QTest::newRow("spool file of a print job") << true;
+}
+
+// A disk that fills up while the pages are written: the run fails with the system's reason, the
+// partial file is removed (an earlier file stays whole), no job is sent and nothing is saved.
+void TestPrintRun::fullDisk() {
+    QFETCH(bool, spool);
+    const QString small = testsupport::scratchDir() + "/small";
+    SmallDisk disk(small, "192k");
+    if (!disk.mounted())
+        QSKIP(qPrintable("a small tmpfs cannot be mounted here: " + disk.error()));
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    QList<QStringList> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows << QStringList{"磁碟已滿受款人" + QString::number(i), QString::number(1000 + i), "2024/05/01",
+                            "備註"};
+    keyIn(rows);
+
+    PrintRequest request = resetRun();
+    const QByteArray earlier("%PDF-1.4 the earlier file, kept whole\n");
+    QStringList left;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    if (spool) {
+        qputenv("TMPDIR", QFile::encodeName(small));
+    } else {
+        request.pdfFile = small + "/cheques.pdf";
+        writeFile(request.pdfFile, earlier);
+        left << "cheques.pdf";
+    }
+    const int jobs = jobCount();
+    bool recordsWritten = false;
+    m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
+    QString message;
+    try {
+        m_prt->AcGoPrinting(request);
+    } catch (const print::PrintError& e) {
+        message = e.message();
+    }
+    if (spool)
+        qputenv("TMPDIR", tmpdir);
+    QVERIFY2(message.startsWith(printing::kPrintFailed) && message.contains(systemReason(ENOSPC)),
+             qPrintable(message.isEmpty() ? "reported as done: " + m_prt->lastRunSummary : message));
+    QVERIFY(!recordsWritten);
+    QCOMPARE(savedRecords("磁碟已滿受款人1"), 0);
+    QCOMPARE(jobCount(), jobs);
+    QCOMPARE(entriesOf(small), left);
+    if (!spool)
+        QCOMPARE(readAll(request.pdfFile), earlier);
+}
+
+// ---- stop requests --------------------------------------------------------------------------
+
+void TestPrintRun::stopsAtSafePoints_data() {
+    QTest::addColumn<bool>("toPrinter");
+    QTest::addColumn<int>("stopRow");
+    QTest::newRow("PDF, while the first page is laid out") << false << 0;
+    QTest::newRow("PDF, while the last page is laid out") << false << 2;
+    QTest::newRow("printer, while the last page is laid out") << true << 2;
+}
+
+// A stop requested while the pages are laid out ends the run at the next safe point: the partial
+// output is removed, no job is sent, nothing is saved, and the stop reaches the caller.
+void TestPrintRun::stopsAtSafePoints() {
+    QFETCH(bool, toPrinter);
+    QFETCH(int, stopRow);
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    keyIn({{"停止一", "1", "2024/05/01", ""},
+           {"停止二", "2", "2024/05/01", ""},
+           {"停止三", "3", "2024/05/01", ""}});
+    const QString dir = testsupport::scratchDir();
+    PrintRequest request = resetRun();
+    const QByteArray earlier("%PDF-1.4 kept\n");
+    if (!toPrinter) {
+        request.pdfFile = dir + "/stopped.pdf";
+        writeFile(request.pdfFile, earlier);
+    }
+    const auto controls = m_prt->printControls;
+    m_prt->printControls = [controls, stopRow](report::BandEvent& event) {
+        if (controls)
+            controls(event);
+        if (event.row == stopRow)
+            quillon::requestStop(SIGTERM);
+    };
+    const int jobs = jobCount();
+    bool recordsWritten = false;
+    m_prt->AcPrtRecordSaveType = [&] { recordsWritten = true; };
+    bool stopped = false;
+    try {
+        m_prt->AcGoPrinting(request);
+    } catch (const quillon::Interrupted& e) {
+        stopped = e.signal() == SIGTERM;
+    }
+    quillon::clearStop();
+    m_prt->printControls = controls;
+    QVERIFY2(stopped, qPrintable(m_prt->lastRunSummary));
+    QVERIFY(!recordsWritten);
+    QCOMPARE(savedRecords("停止一"), 0);
+    QCOMPARE(jobCount(), jobs);
+    if (!toPrinter) {
+        QCOMPARE(readAll(request.pdfFile), earlier);
+        QCOMPARE(entriesOf(dir), QStringList{"stopped.pdf"});
+    }
+}
+
+// ---- the demo cheque's payee line -------------------------------------------------------------
+
+// A payee of 66 characters is shrunk to its line (30 … 139 mm, 32 … 39 mm) instead of running
+// over the amount and the date.
+void TestPrintRun::longPayeeFitsItsLine() {
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    const QString payee = QString("台灣範例實業股份有限公司").repeated(5) + "附屬事業部門";
+    QCOMPARE(payee.size(), 66);
+    keyIn({{payee, "12345", "2024/05/01", "三月份貨款"}});
+    const QString pdf = testsupport::scratchDir() + "/long-payee.pdf";
+    m_prt->AcGoPrinting(pdfRequest(pdf));
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    QString printed;
+    QRectF box;
+    for (const testsupport::PdfWord& w : pages[0].words) {
+        if (!payee.contains(w.text))
+            continue;
+        printed += w.text;
+        box = box.isNull() ? w.mm : box.united(w.mm);
+    }
+    QCOMPARE(printed, payee);
+    const QRectF line(30, 32, 109, 7);
+    QVERIFY2(line.adjusted(-0.3, -0.3, 0.3, 0.3).contains(box), qPrintable(QString("payee at %1, %2 - %3, %4")
+                                                                               .arg(box.left())
+                                                                               .arg(box.top())
+                                                                               .arg(box.right())
+                                                                               .arg(box.bottom())));
+    // The amount and the date keep their own places.
+    QVERIFY(pages[0].word("壹萬貳仟參佰肆拾伍元整"));
+    QVERIFY(pages[0].word("113"));
 }
 
 QTEST_MAIN(TestPrintRun)

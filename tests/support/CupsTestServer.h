@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -67,6 +68,16 @@ public:
     QString address() const { return QString("127.0.0.1:%1").arg(m_port); }
     // The server's own directory; out/ in it is free for printers that write to a file.
     QString dir() const { return m_dir; }
+
+    // Adds the PostScript queue with paper trays (trays.ppd beside this file: Tray 1, Tray 2,
+    // Manual Feed, Envelope, Large Capacity Feeder Tray and the automatic choice), which writes
+    // what it would print into out/trays.ps. Returns lpadmin's error text, empty on success.
+    QString addTrayPrinter(const QString& name = QStringLiteral("TestTrays")) const {
+        return lpadmin({"-p", name, "-E", "-v", "file://" + m_dir + "/out/trays.ps", "-P", traysPpd()});
+    }
+
+    // The PPD of the queue with trays.
+    static QString traysPpd() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/trays.ppd"; }
 
     // Runs lpadmin against this server; returns its error text, empty on success.
     QString lpadmin(const QStringList& args) const {

@@ -21,10 +21,10 @@ inline const QString kAutoBinName = QStringLiteral("自動選取");
 constexpr int kBinNameLength = 24;
 
 struct PaperBin {
-    QString name;   // shown and stored as the bin's name
-    int number = 0; // shown and stored as the bin's number; 0 for the automatic bin
-    QString option; // job option that selects the bin ("InputSlot" or "media-source"); empty: automatic
-    QString choice; // value of that option
+    QString name;        // shown and stored as the bin's name
+    int number = 0;      // shown and stored as the bin's number; 0 for the automatic bin
+    QString option = {}; // job option that selects the bin ("InputSlot" or "media-source"); empty: automatic
+    QString choice = {}; // value of that option
 
     bool isAutomatic() const { return option.isEmpty(); }
 };

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "ReportEngine.h"
+#include "platform/shell/OutputFile.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -226,7 +227,12 @@ public:
 };
 
 PdfOutput::PdfOutput(const QString& fileName, const QSizeF& pageSizeMm)
-    : m_fileName(fileName), m_writer(std::make_unique<QPdfWriter>(fileName)) {
+    : m_fileName(fileName), m_file(std::make_unique<shell::AtomicFile>(fileName)) {
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        failed(m_file->errorString());
+        return;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setCreator(QStringLiteral("Quillon"));
     m_writer->setResolution(1200);
     const QPageSize size(pageSizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -234,39 +240,75 @@ PdfOutput::PdfOutput(const QString& fileName, const QSizeF& pageSizeMm)
 }
 
 PdfOutput::~PdfOutput() {
+    // The painter writes its last objects into the file, which is then dropped unless committed.
     m_painter.reset();
+    m_writer.reset();
+    m_file.reset();
+}
+
+bool PdfOutput::failed(const QString& error) {
+    if (!m_failed) {
+        m_failed = true;
+        m_error = error;
+    }
+    if (m_file)
+        m_file->discard();
+    return false;
 }
 
 bool PdfOutput::addPage(const PreparedPage& page, const PageResources& resources) {
-    if (m_failed)
+    if (m_failed || m_finished)
         return false;
     if (!m_painter) {
         m_painter = std::make_unique<Painter>(m_writer.get());
         if (!m_painter->painter.isActive()) {
             m_painter.reset();
-            m_failed = true;
-            m_error = QString("無法寫入 PDF 檔 %1").arg(m_fileName);
-            return false;
+            return failed(m_file->hasFailed() ? m_file->errorString()
+                                              : QString("無法寫入 PDF 檔 %1").arg(m_fileName));
         }
-    } else {
-        m_writer->newPage();
+    } else if (!m_writer->newPage()) {
+        return failed(m_file->hasFailed() ? m_file->errorString()
+                                          : QString("無法寫入 PDF 檔 %1").arg(m_fileName));
     }
     m_painter->renderer.draw(page, resources, QPointF());
     ++m_pages;
+    // A write that failed (a full disk) is known to the file at once: stop here.
+    if (m_file->hasFailed())
+        return failed(m_file->errorString());
     return true;
 }
 
 bool PdfOutput::finish() {
+    if (m_finished)
+        return !m_failed;
+    m_finished = true;
     if (m_painter) {
         m_painter->painter.end();
         m_painter.reset();
     }
-    if (!m_failed && m_pages == 0) {
-        m_failed = true;
-        m_error = QString("沒有可列印的頁面：%1").arg(m_fileName);
-    }
-    return !m_failed;
+    if (m_failed)
+        return false;
+    if (m_pages == 0)
+        return failed(QString("沒有可列印的頁面：%1").arg(m_fileName));
+    if (!m_file->finish())
+        return failed(m_file->errorString());
+    return true;
 }
+
+bool PdfOutput::commit() {
+    if (!finish())
+        return false;
+    if (!m_file->commit())
+        return failed(m_file->errorString());
+    return true;
+}
+
+namespace {
+
+// Ends page preparation at the first page that cannot be written.
+struct OutputFailed {};
+
+} // namespace
 
 bool writePdf(const PreparedReport& report, const QString& fileName, QString* error) {
     PdfOutput out(fileName, report.pageSize);
@@ -274,7 +316,7 @@ bool writePdf(const PreparedReport& report, const QString& fileName, QString* er
         if (!out.addPage(page, report.resources))
             break;
     }
-    const bool ok = out.finish();
+    const bool ok = out.commit();
     if (!ok && error)
         *error = out.errorString();
     return ok;
@@ -283,10 +325,14 @@ bool writePdf(const PreparedReport& report, const QString& fileName, QString* er
 bool writePdf(const Report& report, const ReportData& data, const QString& fileName, QString* error,
               int* pages) {
     PdfOutput out(fileName, report.pageSize());
-    prepare(report, data, [&out](const PreparedPage& page, const PageResources& resources) {
-        out.addPage(page, resources);
-    });
-    const bool ok = out.finish();
+    try {
+        prepare(report, data, [&out](const PreparedPage& page, const PageResources& resources) {
+            if (!out.addPage(page, resources))
+                throw OutputFailed{};
+        });
+    } catch (const OutputFailed&) {
+    }
+    const bool ok = out.commit();
     if (!ok && error)
         *error = out.errorString();
     if (pages)

@@ -16,8 +16,6 @@ using namespace print;
 
 namespace {
 
-const QString kTraysPpd = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../support/trays.ppd";
-
 // A one-page PDF whose page is widthMm x heightMm as given (no turning into portrait).
 QString writePdf(const QString& path, double widthMm, double heightMm) {
     QPdfWriter writer(path);
@@ -83,7 +81,6 @@ void TestPrint::initTestCase() {
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QList<QStringList> admin = {
         {"-p", "TestPDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"},
-        {"-p", "TestTrays", "-E", "-v", "file://" + m_server.dir() + "/out/trays.ps", "-P", kTraysPpd},
         {"-p", "TestRaw", "-E", "-v", "file:///dev/null"},
         {"-d", "TestPDF"},
     };
@@ -91,6 +88,8 @@ void TestPrint::initTestCase() {
         const QString failed = m_server.lpadmin(args);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
+    const QString failed = m_server.addTrayPrinter();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     m_pdf = writePdf(m_server.dir() + "/out/cheque.pdf", 203, 89);
 }
 
