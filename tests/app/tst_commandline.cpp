@@ -411,7 +411,15 @@ void TestCommandLine::cases() {
         if (c.signalAt.startsWith("ms:")) {
             QThread::msleep(c.signalAt.mid(3).toULong());
         } else if (c.signalAt == "pdf") {
-            send = waitUntil([&] { return QFileInfo(out).size() > 0; }, p, 120000);
+            // The PDF is written to a temporary file beside the target and renamed at the end.
+            const QFileInfo target(out);
+            send = waitUntil(
+                [&] {
+                    const QFileInfoList partial = target.dir().entryInfoList(
+                        {"." + target.fileName() + ".*.tmp"}, QDir::Files | QDir::Hidden);
+                    return !partial.isEmpty() && partial.first().size() > 0;
+                },
+                p, 120000);
         } else if (c.signalAt == "reading") {
             QFile pipe(rowsFile);
             QVERIFY(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -459,6 +467,11 @@ void TestCommandLine::cases() {
     if (printing) {
         QCOMPARE(savedRows(dir), saved); // the database opens, and nothing was recorded
         QCOMPARE(QFile::exists(out), !stopped);
+        const QFileInfo target(out);
+        QVERIFY2(target.dir()
+                     .entryList({"." + target.fileName() + ".*.tmp"}, QDir::Files | QDir::Hidden)
+                     .isEmpty(),
+                 "a partial PDF was left behind");
         if (!stopped)
             QVERIFY2(said.contains("（2000 頁）"), qPrintable(said));
         return;
