@@ -77,13 +77,7 @@ bool setUp(Setup& s, int forms, bool picture) {
     }
     s.prt = std::make_unique<TFormPrt>(*s.dm);
     TDM& dm = *s.dm;
-    dm.sel._CountrySN = "TW";
-    dm.sel._CorpNO = "998";
-    dm.sel._FormUser = "PATTERN";
-    dm.AcFormShow();
-    dm.CDSForm->locate({"FORMNO"}, {"TWDEMO01"});
-    dm.AcFormAttribSet();
-    dm.AcFormItemShow();
+    dm.selectTemplate("TW", "998", "TWDEMO01", "PATTERN");
     s.request._PreviewFormImg = picture;
     s.prt->AcPrintSetAndLABCreate(s.request);
 
@@ -99,7 +93,7 @@ bool setUp(Setup& s, int forms, bool picture) {
         }
     }
     fb::Connection& db = dm.SQLConnection1;
-    db.begin();
+    fb::Transaction tx(db);
     const auto insert =
         db.prepare("INSERT INTO DS (" + names.join(',') + ") VALUES (" + marks.join(',') + ")");
     for (int row = 0; row < forms; ++row) {
@@ -108,7 +102,7 @@ bool setUp(Setup& s, int forms, bool picture) {
             values << fb::Value(valueFor(row, *e));
         insert->execute(values);
     }
-    db.commit();
+    tx.commit();
     s.fillMs = timer.nsecsElapsed() / 1e6;
     return true;
 }

@@ -114,10 +114,8 @@ void closePrinterSettings(TDM& dm, const QString& paper) {
         }
     }
     dm.tpl._PrtNo = 0;
-    dm._SQLQuery = false;
-    dm._SQLTXT = " UPDATE PRINTER SET  PNOTE = " + text::quoted(print::kAutoBinName) +
-                 " WHERE TRIM(PNOTE) = '' " + " OR PNOTE IS NULL ";
-    dm.AcSQLQ();
+    dm.executeWith(dm.CDS, " UPDATE PRINTER SET  PNOTE = " + text::quoted(print::kAutoBinName) +
+                               " WHERE TRIM(PNOTE) = '' " + " OR PNOTE IS NULL ");
     // The row the print run reads shows the bin name just given.
     if (dm.CDSPrt->isOpen())
         dm.AcPrintsetGetInForm();

@@ -6,8 +6,7 @@
 
 #include "CupsTestServer.h"
 #include "PdfText.h"
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
+#include "ProgramFixture.h"
 #include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
 #include "printing/FrmPrt.h"
@@ -99,39 +98,12 @@ private:
 
 } // namespace
 
-class TestPrintRun : public QObject {
+class TestPrintRun : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
-    QString m_dir;
     QString m_cliDir; // a program directory of its own for the command line (made by commandLine)
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TFormPrt> m_prt;
     testsupport::CupsTestServer m_cups;
 
-    fb::Connection& db() { return m_dm->SQLConnection1; }
-    QString one(const QString& sql) { return db().execute(sql).rows.value(0).value(0).toString(); }
-
-    void selectTemplate(const QString& formNo) {
-        m_dm->sel._FormUser = "PATTERN";
-        m_dm->sel._CountrySN = "TW";
-        m_dm->sel._CorpNO = "998";
-        m_dm->AcFormShow();
-        QVERIFY(m_dm->CDSForm->locate({"FORMNO"}, {formNo}));
-        m_dm->AcFormAttribSet();
-        m_dm->AcFormItemShow();
-    }
-    void keyIn(const QList<QStringList>& rows) {
-        fb::Transaction tx(db());
-        db().execute("DELETE FROM DST");
-        db().execute("DELETE FROM DSTSRC");
-        for (const char* table : {"DST", "DSTSRC"}) {
-            const auto insert = db().prepare(
-                QString("INSERT INTO %1 (ITEM_NO, A1, A2, A3, A4) VALUES (?, ?, ?, ?, ?)").arg(table));
-            for (int r = 0; r < rows.size(); ++r)
-                insert->execute({Value(r + 1), Value(rows[r][0]), Value(rows[r][1]), Value(rows[r][2]),
-                                 Value(rows[r][3])});
-        }
-        tx.commit();
-    }
+    void selectTemplate(const QString& formNo) { QVERIFY(testsupport::selectTemplate(*m_dm, formNo)); }
     // A print on the template's printer, held in the queue; nothing else connected to the host.
     PrintRequest resetRun() {
         m_prt->showPreview = nullptr;
@@ -197,12 +169,7 @@ void TestPrintRun::initTestCase() {
     const QString error = m_cups.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     restorePrinters();
-    const fb::ConnectOptions o = testsupport::newDatabase(true);
-    m_dir = QFileInfo(o.database).absolutePath();
-    QDir::setCurrent(m_dir);
-    m_dm = std::make_unique<TDM>();
-    QVERIFY(m_dm->StartUp());
-    m_prt = std::make_unique<TFormPrt>(*m_dm);
+    startUp();
 }
 
 void TestPrintRun::specialTemplates_data() {

@@ -4,9 +4,7 @@
 // does, and the page is printed to PDF and read back (positions in millimetres).
 
 #include "PdfText.h"
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
-#include "printing/FrmPrt.h"
+#include "ProgramFixture.h"
 #include "printing/PageAssembly.h"
 
 #include <QDir>
@@ -57,40 +55,12 @@ struct Template {
 
 // The demo database in a program directory of its own with the data module and the print form on
 // it; templates are added and selected under TW/corpNo.
-class TemplateFixture {
+class TemplateFixture : public ProgramFixture {
 public:
     explicit TemplateFixture(QString corpNo = QStringLiteral("998")) : m_corpNo(std::move(corpNo)) {}
 
 protected:
     const QString m_corpNo;
-    QString m_dir;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TFormPrt> m_prt;
-
-    // Creates the program directory and makes it current, then starts the data module and the print
-    // form. A failure fails the test: check QTest::currentTestFailed() after it.
-    void startUp() {
-        const fb::ConnectOptions o = newDatabase(true);
-        m_dir = QFileInfo(o.database).absolutePath();
-        QVERIFY(QDir::setCurrent(m_dir));
-        m_dm = std::make_unique<TDM>();
-        QVERIFY2(m_dm->StartUp(), qPrintable(m_dm->startError()));
-        m_prt = std::make_unique<TFormPrt>(*m_dm);
-    }
-
-    fb::Connection& db() { return m_dm->SQLConnection1; }
-
-    void insert(const QString& table, const QHash<QString, fb::Value>& row) {
-        QStringList names, marks;
-        QList<fb::Value> values;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            names << it.key();
-            marks << "?";
-            values << it.value();
-        }
-        db().execute("INSERT INTO " + table + " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")",
-                     values);
-    }
 
     void addTemplate(const Template& t, const QList<Item>& items) {
         using fb::Value;
@@ -155,10 +125,7 @@ protected:
     // Selects the template as the main window does for printer 0 and opens its items.
     bool select(const QString& formNo, const QString& user = QStringLiteral("PATTERN")) {
         m_dm->tpl._PrtNo = 0;
-        if (!selectTemplate(*m_dm, formNo, m_corpNo, user))
-            return false;
-        m_dm->AcFormItemShow();
-        return true;
+        return selectTemplate(*m_dm, formNo, m_corpNo, user);
     }
 
     // Empties the row table and puts in one row per list: ITEM_NO 1, 2, … with columns A1, A2, ….
