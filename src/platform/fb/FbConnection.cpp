@@ -1,5 +1,9 @@
 #include "FbConnection.h"
 
+#include "EngineRoot.h"
+#include "FbCursor.h"
+#include "FbStatementImpl.h"
+
 #include "platform/text/Text.h"
 
 #include <ibase.h>
@@ -18,13 +22,10 @@ static_assert(sizeof(unsigned int) == sizeof(FB_API_HANDLE), "handles are stored
 
 namespace fb {
 
-namespace {
-
-constexpr int kUtf8CharsetId = 4;
-const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
+namespace detail {
 
 // Turns a failed status vector into a DbError with the database's own text.
-[[noreturn]] void raise(const ISC_STATUS* status, const QString& context = {}) {
+[[noreturn]] void raise(const ISC_STATUS* status, const QString& context) {
     QStringList lines;
     const ISC_STATUS* p = status;
     char buf[1024];
@@ -35,6 +36,15 @@ const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
         text = context + "\n" + text;
     throw DbError(text, long(status[1]), int(isc_sqlcode(status)));
 }
+
+} // namespace detail
+
+using detail::raise;
+
+namespace {
+
+constexpr int kUtf8CharsetId = 4;
+const QDate kDateBase(1858, 11, 17); // ISC_DATE counts days from here
 
 void addDpbString(std::vector<char>& dpb, char tag, const QByteArray& value) {
     dpb.push_back(tag);
@@ -204,43 +214,25 @@ const Value& Result::value(int row, const QString& name) const {
 // ---------------------------------------------------------------------------------------------
 // Statement
 
-struct Statement::Impl {
-    Connection& conn;
-    isc_stmt_handle stmt = 0;
-    XSQLDA* in = nullptr;
-    XSQLDA* out = nullptr;
-    int type = 0;
-    QList<Field> params;
-    QList<Field> cols;
-    std::vector<XSQLVAR> inTemplate; // parameter descriptions as the database gave them
-    std::vector<std::vector<char>> outBuf;
-    std::vector<short> outInd;
-
-    explicit Impl(Connection& c) : conn(c) {}
-    ~Impl() {
-        if (stmt) {
-            ISC_STATUS_ARRAY st;
-            isc_dsql_free_statement(st, &stmt, DSQL_drop);
-        }
-        std::free(in);
-        std::free(out);
+void Statement::Impl::drop() {
+    if (stmt) {
+        ISC_STATUS_ARRAY st;
+        isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        stmt = 0;
     }
+    std::free(in);
+    std::free(out);
+    in = nullptr;
+    out = nullptr;
+}
 
-    void prepare(const QString& sql);
-    void bind(const QList<Value>& values, std::vector<std::vector<char>>& bufs, std::vector<short>& inds);
-    Value read(int i);
-    QByteArray readBlob(ISC_QUAD id);
-    qint64 affectedRows();
-};
-
-void Statement::Impl::prepare(const QString& sql) {
+void Statement::Impl::prepare(const QString& sql, isc_tr_handle tx) {
     ISC_STATUS_ARRAY st;
     isc_db_handle db = conn.m_db;
     if (isc_dsql_allocate_statement(st, &db, &stmt))
         raise(st);
     out = allocDa(20);
     const QByteArray text = sql.toUtf8();
-    isc_tr_handle tx = conn.m_tx;
     if (isc_dsql_prepare(st, &tx, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
         raise(st);
     if (out->sqld > out->sqln) {
@@ -494,10 +486,18 @@ void Statement::Impl::bind(const QList<Value>& values, std::vector<std::vector<c
     }
 }
 
-QByteArray Statement::Impl::readBlob(ISC_QUAD id) {
+void Statement::Impl::open(const QList<Value>& values, isc_tr_handle& tx) {
+    std::vector<std::vector<char>> bufs;
+    std::vector<short> inds;
+    bind(values, bufs, inds);
+    ISC_STATUS_ARRAY st;
+    if (isc_dsql_execute(st, &tx, &stmt, SQL_DIALECT_V6, in->sqld > 0 ? in : nullptr))
+        raise(st);
+}
+
+QByteArray Statement::Impl::readBlob(ISC_QUAD id, isc_tr_handle tx) {
     ISC_STATUS_ARRAY st;
     isc_db_handle db = conn.m_db;
-    isc_tr_handle tx = conn.m_tx;
     isc_blob_handle blob = 0;
     if (isc_open_blob2(st, &db, &tx, &blob, &id, 0, nullptr))
         raise(st);
@@ -518,7 +518,7 @@ QByteArray Statement::Impl::readBlob(ISC_QUAD id) {
     return data;
 }
 
-Value Statement::Impl::read(int i) {
+Value Statement::Impl::read(int i, isc_tr_handle tx) {
     const XSQLVAR& v = out->sqlvar[i];
     if ((v.sqltype & 1) && *v.sqlind < 0)
         return Value::null();
@@ -587,7 +587,7 @@ Value Statement::Impl::read(int i) {
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
-        const QByteArray data = readBlob(id);
+        const QByteArray data = readBlob(id, tx);
         if (v.sqlsubtype == 1)
             return QString::fromUtf8(data);
         return data;
@@ -623,7 +623,7 @@ qint64 Statement::Impl::affectedRows() {
 }
 
 Statement::Statement(Connection& c, const QString& sql) : d(std::make_unique<Impl>(c)) {
-    d->prepare(sql);
+    d->prepare(sql, c.m_tx);
 }
 
 Statement::~Statement() = default;
@@ -650,8 +650,7 @@ Result Statement::execute(const QList<Value>& params) {
         ISC_STATUS_ARRAY st;
         isc_tr_handle tx = c.m_tx;
         r.fields = d->cols;
-        const bool isSelect =
-            d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+        const bool isSelect = d->isSelect();
         XSQLDA* in = d->in->sqld > 0 ? d->in : nullptr;
         if (isSelect) {
             if (isc_dsql_execute(st, &tx, &d->stmt, SQL_DIALECT_V6, in))
@@ -667,7 +666,7 @@ Result Statement::execute(const QList<Value>& params) {
                 Row row;
                 row.reserve(d->out->sqld);
                 for (int i = 0; i < d->out->sqld; ++i)
-                    row << d->read(i);
+                    row << d->read(i, tx);
                 r.rows << row;
             }
             ISC_STATUS_ARRAY st2;
@@ -679,7 +678,7 @@ Result Statement::execute(const QList<Value>& params) {
             if (out) {
                 Row row;
                 for (int i = 0; i < d->out->sqld; ++i)
-                    row << d->read(i);
+                    row << d->read(i, tx);
                 r.rows << row;
             }
             r.affected = d->affectedRows();
@@ -750,6 +749,22 @@ void Connection::ensureLockDirectory() {
         qputenv("FIREBIRD_LOCK", path);
 }
 
+static bool isRemote(const QString& database) {
+    return database.contains(':') && !QFileInfo(database).isAbsolute();
+}
+
+// Before the client library's first use: the engine's configuration root and the lock directory.
+// A server connection does without the root when it cannot be made (it does not load the engine).
+static void prepareClient(const QString& database) {
+    try {
+        ensureEngineRoot();
+    } catch (const DbError&) {
+        if (!isRemote(database))
+            throw;
+    }
+    Connection::ensureLockDirectory();
+}
+
 static std::vector<char> makeDpb(const ConnectOptions& o) {
     std::vector<char> dpb;
     dpb.push_back(isc_dpb_version1);
@@ -771,7 +786,7 @@ static std::vector<char> makeDpb(const ConnectOptions& o) {
 
 void Connection::open(const ConnectOptions& options) {
     close();
-    ensureLockDirectory();
+    prepareClient(options.database);
     m_options = options;
     const std::vector<char> dpb = makeDpb(options);
     const QByteArray path = options.database.toUtf8();
@@ -784,8 +799,8 @@ void Connection::open(const ConnectOptions& options) {
 
 void Connection::create(const ConnectOptions& options) {
     close();
-    ensureLockDirectory();
-    const bool remote = options.database.contains(':') && !QFileInfo(options.database).isAbsolute();
+    prepareClient(options.database);
+    const bool remote = isRemote(options.database);
     if (!remote && QFileInfo::exists(options.database))
         throw DbError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(options.database));
     m_options = options;
@@ -819,6 +834,8 @@ void Connection::create(const ConnectOptions& options) {
 void Connection::close() {
     if (!m_db)
         return;
+    while (!m_cursors.empty())
+        m_cursors.back()->release();
     clearCache();
     std::exception_ptr hookFailed;
     if (m_tx || !m_levels.empty()) {

@@ -41,6 +41,7 @@ struct Result {
 };
 
 class Statement;
+class Cursor;
 
 class Connection {
 public:
@@ -49,11 +50,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Attaches with UTF8 and dialect 3. Throws DbError with the database's message.
+    // Attaches with UTF8 and dialect 3. Throws DbError with the database's message. Before the
+    // process first attaches, the engine's private configuration root is made ready (EngineRoot.h).
     void open(const ConnectOptions& options);
     // Creates a new database (page size 16384, UTF8) and stays attached to it. Refuses to
     // overwrite an existing file.
     void create(const ConnectOptions& options);
+    // Detaches; cursors still open on this connection are closed first.
     void close();
     bool isOpen() const;
     const QString& database() const { return m_options.database; }
@@ -96,6 +99,7 @@ public:
 
 private:
     friend class Statement;
+    friend class Cursor;
     struct Level {
         std::vector<std::function<void()>> onCommit;
         std::vector<std::function<void()>> onRollback;
@@ -125,6 +129,7 @@ private:
     bool m_abandoned = false;
     std::map<QString, CachedStatement> m_cache;
     quint64 m_cacheClock = 0;
+    std::vector<Cursor*> m_cursors; // open cursors, closed before the connection detaches
 };
 
 // A transaction for the lifetime of a scope: begin() on construction, rolled back on destruction
@@ -165,6 +170,7 @@ public:
 
 private:
     friend class Connection;
+    friend class Cursor;
     struct Impl;
     Statement(Connection& c, const QString& sql);
     std::unique_ptr<Impl> d;

@@ -1,13 +1,15 @@
 // The Firebird client layer against a real embedded database: values go in and come back
 // exactly, bad values are refused with a message, transactions nest and lock time-outs behave,
-// files and the lock directory are private.
+// files and the lock directory are private, processes of ours share a file.
 
 #include "TestSupport.h"
+#include "platform/fb/EngineRoot.h"
 #include "platform/fb/FbConnection.h"
 #include "platform/fb/SqlScript.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <cstring>
 #include <iostream>
@@ -52,7 +54,9 @@ private slots:
     void cachedStatements();
     void lockConflictTimesOut();
     void missingDatabaseFile();
+    void fileHeldByAnotherProcess_data();
     void fileHeldByAnotherProcess();
+    void clientProgramSharesFile();
     void createRefusesExistingFile();
     void newDatabaseFollowsUmask_data();
     void newDatabaseFollowsUmask();
@@ -535,9 +539,25 @@ void TestFbConnection::missingDatabaseFile() {
     QVERIFY_THROWS_EXCEPTION(DbError, c.execute("SELECT 1 FROM RDB$DATABASE"));
 }
 
+// Every process of ours loads the engine in Classic mode from the private root, so a second
+// process opens a file that another one holds; a process on the engine's own configuration
+// (one process per file) is refused, and the file is free again once it has gone.
+void TestFbConnection::fileHeldByAnotherProcess_data() {
+    QTest::addColumn<bool>("engineOwnConfiguration");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("both on the private root") << false << true;
+    QTest::newRow("holder on the engine's own configuration") << true << false;
+}
+
 void TestFbConnection::fileHeldByAnotherProcess() {
+    QFETCH(bool, engineOwnConfiguration);
+    QFETCH(bool, shared);
     const ConnectOptions o = testsupport::newEmptyDatabase();
     QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (engineOwnConfiguration)
+        env.insert("FIREBIRD", installedEngineDirectory());
+    holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), {"--hold", o.database});
     QVERIFY(holder.waitForStarted());
     QVERIFY(holder.waitForReadyRead(20000));
@@ -545,14 +565,46 @@ void TestFbConnection::fileHeldByAnotherProcess() {
     Connection c;
     try {
         c.open(o);
-        QFAIL("a second process opened a database that another process holds");
+        QVERIFY2(shared, "a second process opened a database that a process in Super mode holds");
+        QCOMPARE(c.execute("SELECT COUNT(*) FROM RDB$DATABASE").rows[0][0].toString(), QString("1"));
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains("lock") || e.message().contains("opened"), qPrintable(e.message()));
+        QVERIFY2(!shared, qPrintable(e.message()));
+        QVERIFY2(e.message().contains("incompatible"), qPrintable(e.message()));
     }
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(20000));
-    c.open(o); // free again once the other process is gone
+    c.open(o); // free for anyone once the other process is gone
     QVERIFY(c.isOpen());
+}
+
+// A client program given engineEnvironment() works on a file this process holds, and sees and
+// leaves committed rows (the character set modules work under the root too).
+void TestFbConnection::clientProgramSharesFile() {
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    if (isql.isEmpty())
+        QSKIP("isql-fb is not installed (firebird3.0-utils)");
+    m_conn.execute("DELETE FROM T");
+    m_conn.execute("INSERT INTO T (K, V) VALUES (1, '青嵐')");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : engineEnvironment())
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(isql, {"-q", "-b", "-ch", "UTF8", "-u", "SYSDBA", m_opts.database});
+    QVERIFY(p.waitForStarted());
+    p.write("SELECT 'seen ' || V FROM T WHERE K = 1;\n"
+            "CREATE TABLE B5 (S VARCHAR(4) CHARACTER SET BIG_5);\nCOMMIT;\n"
+            "INSERT INTO B5 VALUES ('台灣');\nINSERT INTO T (K, V) VALUES (2, '範例');\nCOMMIT;\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAll());
+    QVERIFY2(p.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.contains("seen 青嵐"), qPrintable(out));
+    QCOMPARE(m_conn.execute("SELECT V FROM T WHERE K = 2").rows.value(0).value(0).toString(),
+             QString("範例"));
+    QCOMPARE(m_conn.execute("SELECT S FROM B5").rows.value(0).value(0).toString(), QString("台灣"));
+    m_conn.execute("DROP TABLE B5");
 }
 
 void TestFbConnection::createRefusesExistingFile() {
