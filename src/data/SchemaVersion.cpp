@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace data {
 
@@ -53,6 +54,19 @@ void requireSoleAttachment(fb::Connection& conn, const QString& database, int fr
     throw fb::DbError(QString("另一個程式正在使用資料庫 %1，無法把它的結構從版本 %2 更新到版本 %3；"
                               "請先結束其他使用它的程式，再開啟一次。")
                           .arg(database, QString::number(from), QString::number(to)));
+}
+
+// When a file last changed, to tell whether another program wrote to it while it was copied.
+QString changeStamp(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QString("%1 %2.%3 %4.%5")
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
 }
 
 // "<file>.before-v<version>", or with "-2", "-3", ... when that name is taken: an earlier copy is
@@ -185,6 +199,7 @@ UpgradeResult bringUpToDate(fb::Connection& conn, const fb::ConnectOptions& opti
         // The copy is taken from the closed file, so that no page is being written meanwhile.
         conn.close();
         backup = backupName(database, newest);
+        const QString before = changeStamp(database);
         try {
             copyFileSynced(database, backup);
         } catch (const quillon::Error& e) {
@@ -192,16 +207,29 @@ UpgradeResult bringUpToDate(fb::Connection& conn, const fb::ConnectOptions& opti
                 QString("更新資料庫 %1 的結構之前無法先複製一份，所以沒有更新，資料庫沒有任何改變。\n%2")
                     .arg(database, e.message()));
         }
-        try {
-            conn.open(options);
-            requireSoleAttachment(conn, database, current, newest);
-        } catch (const quillon::Error&) {
-            // Another program took the file while it was copied: the copy may not be whole.
-            conn.close();
+        // Another program that took the file, or wrote to it, while it was copied may have left a
+        // copy that is not whole: it is not kept, and nothing is upgraded.
+        bool taken = changeStamp(database) != before;
+        QString detail; // what the engine said, if it refused
+        if (!taken) {
+            try {
+                conn.open(options);
+                taken = otherAttachments(conn) != 0;
+            } catch (const quillon::Error& e) {
+                taken = true;
+                detail = "\n" + e.message();
+            }
+        }
+        if (taken) {
+            try {
+                conn.close();
+            } catch (const quillon::Error&) {
+            }
             QFile::remove(backup);
             throw fb::DbError(QString("另一個程式正在使用資料庫 %1，無法把它的結構從版本 %2 更新到版本 %3；"
                                       "請先結束其他使用它的程式，再開啟一次。")
-                                  .arg(database, QString::number(current), QString::number(newest)));
+                                  .arg(database, QString::number(current), QString::number(newest)) +
+                              detail);
         }
     }
 
