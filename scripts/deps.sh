@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build pkg-config g++
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   libcups2-dev libzip-dev libxlsxwriter-dev libfreexl-dev libssl-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk

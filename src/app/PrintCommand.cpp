@@ -88,6 +88,8 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
     dm.setPrinterSource(&printers);
     if (!dm.StartUp())
         return reportFailure(quillon::Error(dm.startError()));
+    if (!dm.startNote().isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(dm.startNote()));
     TFormPrt prt(dm);
     try {
         const QStringList key = cl.templateKey.split('/');

@@ -2,9 +2,11 @@
 #include "FrmReport_.h"
 #include "PrintCommand.h"
 #include "StopSignals.h"
+#include "Translations.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
+#include "platform/base/Interrupt.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -40,10 +44,9 @@ int main(int argc, char** argv) {
         std::printf("%s", app::usageText(cl.command).toLocal8Bit().constData());
         return 0;
     }
-    const bool runsToAnEnd = cl.command == app::CommandLine::Command::InitDb ||
-                             (cl.command == app::CommandLine::Command::Print && !cl.preview);
-    if (runsToAnEnd)
-        app::watchStopSignals();
+    // Before any other thread exists. The commands that run to an end stop at their next safe
+    // point; a window closes as if the user had closed it (the route below).
+    app::watchStopSignals();
     try {
         if (cl.command == app::CommandLine::Command::InitDb) {
             QCoreApplication core(argc, argv);
@@ -67,13 +70,26 @@ int main(int argc, char** argv) {
     QApplication a(argc, argv);
     QApplication::setApplicationName("Quillon");
     QApplication::setFont(QFont("Noto Sans CJK TC", 10));
+    if (!app::installQtTranslations(a))
+        std::fprintf(stderr, "%s\n", "警告：找不到 Qt 的繁體中文翻譯（qtbase_zh_TW），對話框的按鈕會是英文");
+    // SIGINT, SIGTERM, SIGHUP: every window closes as if the user had closed it, every event loop
+    // (a dialog's too) ends, and main closes the database and exits with 128 + the signal.
+    const app::StopSignalRoute stopRoute(&a, [](int) {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    // Stopped by a signal: 128 + its number, whatever the window's loop returned.
+    auto exitCode = [](int code) {
+        const int signal = quillon::stopSignal();
+        return signal ? 128 + signal : code;
+    };
     if (cl.command == app::CommandLine::Command::Print) {
         // The preview of a print from the command line: printing from it works as from any preview.
         std::unique_ptr<TFormPreView> preview;
-        return app::runPrint(cl, [&](TFormPrt& prt) {
+        return exitCode(app::runPrint(cl, [&](TFormPrt& prt) {
             preview = std::make_unique<TFormPreView>(prt.dm());
             connectPreview(*preview, prt);
-        });
+        }));
     }
     // The program directory is the current directory; --dir moves there first.
     if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
@@ -89,10 +105,25 @@ int main(int argc, char** argv) {
     dm.setPrinterSource(&printers);
     TFormReport w;
     const bool connected = dm.StartUp();
+    // Stopped while the database was being opened: no window (the data module closes its
+    // connection as it goes).
+    if (quillon::stopSignal())
+        return exitCode(0);
     w.showDatabase(data::databaseLocation(programDir).database, &dm.SQLConnection1,
                    connected ? QString() : dm.startError());
+    if (!dm.startNote().isEmpty()) {
+        w.statusBar()->showMessage(dm.startNote());
+        std::fprintf(stderr, "%s\n", dm.startNote().toLocal8Bit().constData());
+    }
     w.show();
+    // Shown from the window's event loop, so that a stop signal ends the message box and the loop.
     if (!connected)
-        QMessageBox::critical(&w, "錯誤", dm.startError());
-    return a.exec();
+        QTimer::singleShot(0, &w, [&] { QMessageBox::critical(&w, "錯誤", dm.startError()); });
+    const int code = a.exec();
+    try {
+        dm.SQLConnection1.close();
+    } catch (const quillon::Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+    }
+    return exitCode(code);
 }

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "FileOps.h"
 #include "platform/base/Interrupt.h"
 #include "platform/fb/SqlScript.h"
 
@@ -71,25 +72,21 @@ mode_t currentUmask() {
     return mask;
 }
 
-// Moves the finished database to its name; never replaces a file that appeared there meanwhile.
-void moveIntoPlace(const QString& from, const QString& to) {
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
-    int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
-    int error = rc == 0 ? 0 : errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without the no-replace rename: a hard link fails as well on an existing name.
-        rc = ::link(src.constData(), dst.constData());
-        error = rc == 0 ? 0 : errno;
-        if (rc == 0)
-            ::unlink(src.constData());
-    }
-    if (error == 0)
-        return;
-    if (error == EEXIST)
-        throw quillon::InputError(QString("資料庫檔案已存在，不會覆蓋：%1").arg(to));
-    throw quillon::InputError(
-        QString("無法把新資料庫改名為 %1：%2").arg(to, QString::fromLocal8Bit(std::strerror(error))));
+// A path as one word for a shell command line.
+QString shellWord(const QString& path) {
+    static const QString special = QStringLiteral(" \t\n'\"\\$`*?[]{}()<>|&;#~!");
+    bool plain = !path.isEmpty();
+    for (const QChar c : path)
+        plain = plain && !special.contains(c);
+    if (plain)
+        return path;
+    QString quoted = path;
+    quoted.replace("'", "'\\''");
+    return "'" + quoted + "'";
+}
+
+bool isLockConflict(const QString& engineText) {
+    return engineText.contains("\"lock\" operation") || engineText.contains("already opened");
 }
 
 } // namespace
@@ -195,13 +192,8 @@ fb::ConnectOptions connectOptions(const QString& programDir) {
     return o;
 }
 
-void openDatabase(fb::Connection& conn, const QString& programDir) {
-    const fb::ConnectOptions o = connectOptions(programDir);
-    try {
-        conn.open(o);
-    } catch (const fb::DbError& e) {
-        if (e.gdsCode() != kLoginRefused)
-            throw;
+QString openFailureMessage(const QString& programDir, const Location& loc, const fb::DbError& e) {
+    if (e.gdsCode() == kLoginRefused) {
         const Credentials c = loadCredentials(programDir);
         QString who;
         if (c.user.isEmpty())
@@ -211,7 +203,45 @@ void openDatabase(fb::Connection& conn, const QString& programDir) {
             who = QString("資料庫拒絕了使用者 %1（取自環境變數 ISC_USER）").arg(c.user);
         else
             who = QString("資料庫拒絕了使用者 %1（取自設定檔 %2）").arg(c.user, c.userSource);
-        throw fb::DbError(who + "\n" + e.message(), e.gdsCode(), e.sqlCode());
+        return QString("無法開啟資料庫 %1\n%2\n%3").arg(loc.database, who, e.message());
+    }
+    if (!loc.remote && !QFileInfo::exists(loc.database)) {
+        const QString dir = QDir(programDir).absolutePath();
+        return QString("找不到資料庫：程式目錄 %1 裡沒有 QLNS5.FDB，也沒有較舊的 QLNS3.FDB。\n"
+                       "要建立新的資料庫（含範例支票範本），請執行：quillon init-db --demo --dir %2\n%3")
+            .arg(dir, shellWord(dir), e.message());
+    }
+    if (isLockConflict(e.message()))
+        return QString("另一個程式正在使用資料庫 %1（例如另一個 Quillon 視窗，或正在執行的 quillon "
+                       "命令）；請等它結束或先關閉它，再試一次。\n%2")
+            .arg(loc.database, e.message());
+    if (loc.remote && e.message().contains("No such file or directory"))
+        return QString("找不到資料庫：伺服器上沒有 %1；請檢查 %2（第 1 行是伺服器，第 2 "
+                       "行是伺服器上的目錄）。\n%3")
+            .arg(loc.database, QDir(programDir).absoluteFilePath("online.txt"), e.message());
+    return QString("無法開啟資料庫 %1\n%2").arg(loc.database, e.message());
+}
+
+UpgradeResult openDatabase(fb::Connection& conn, const QString& programDir) {
+    return openDatabase(conn, programDir, builtInUpgrades());
+}
+
+UpgradeResult openDatabase(fb::Connection& conn, const QString& programDir, const QList<Upgrade>& upgrades) {
+    const Location loc = databaseLocation(programDir);
+    const fb::ConnectOptions o = connectOptions(programDir);
+    try {
+        conn.open(o);
+    } catch (const fb::DbError& e) {
+        throw fb::DbError(openFailureMessage(programDir, loc, e), e.gdsCode(), e.sqlCode());
+    }
+    try {
+        return bringUpToDate(conn, o, !loc.remote, upgrades);
+    } catch (...) {
+        try {
+            conn.close();
+        } catch (const quillon::Error&) {
+        }
+        throw;
     }
 }
 
@@ -247,12 +277,17 @@ void createDatabase(const QString& programDir, bool demo, bool forcedWrites) {
         fb::ConnectOptions unsynced = o;
         unsynced.forcedWrites = false;
         conn.open(unsynced);
-        QStringList scripts = resourceFiles(":/db", "*.sql");
-        if (demo)
-            scripts += resourceFiles(":/db/demo", "*.sql");
-        for (const QString& s : scripts) {
+        for (const QString& s : resourceFiles(":/db", "*.sql")) {
             quillon::checkStop();
             fb::runSqlScript(conn, readResource(s), QFileInfo(s).fileName());
+        }
+        // A new database starts at the newest version: version 1, then every upgrade.
+        applyUpgrades(conn, builtInUpgrades());
+        if (demo) {
+            for (const QString& s : resourceFiles(":/db/demo", "*.sql")) {
+                quillon::checkStop();
+                fb::runSqlScript(conn, readResource(s), QFileInfo(s).fileName());
+            }
         }
         conn.close();
         fb::ConnectOptions finished = o;
@@ -262,7 +297,7 @@ void createDatabase(const QString& programDir, bool demo, bool forcedWrites) {
         if (demo)
             copyDemoPictures(programDir);
         quillon::checkStop();
-        moveIntoPlace(building, path);
+        moveIntoPlace(building, path, "資料庫檔案已存在，不會覆蓋：%1");
     } catch (...) {
         // Nothing half-built is left behind, so that init-db can run again.
         try {

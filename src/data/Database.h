@@ -1,6 +1,7 @@
 #pragma once
 // Where the database is, how to reach it, and how a new one is made.
 
+#include "SchemaVersion.h"
 #include "platform/fb/FbConnection.h"
 
 #include <QString>
@@ -41,12 +42,21 @@ Location databaseLocation(const QString& programDir);
 
 fb::ConnectOptions connectOptions(const QString& programDir);
 
-// Opens the program directory's database on `conn`. A user name the database refuses is named in
-// the error together with where it came from (ISC_USER or quillon.conf).
-void openDatabase(fb::Connection& conn, const QString& programDir);
+// Opens the program directory's database on `conn` and brings it up to date with `upgrades`
+// (the built-in ones when not given; see bringUpToDate). Every error it raises is a complete
+// message for the user, with the engine's own text as its last lines; `conn` is then closed.
+UpgradeResult openDatabase(fb::Connection& conn, const QString& programDir);
+UpgradeResult openDatabase(fb::Connection& conn, const QString& programDir, const QList<Upgrade>& upgrades);
 
-// Creates QLNS5.FDB in the program directory with every table and the catalogue rows, and with
-// the demo template and its picture when `demo` is set. The database is built under a temporary
+// What to tell the user when the engine refused to open the database at `loc` with `e`: what went
+// wrong and what to do, in the user's terms, then the engine's text for support. A missing
+// embedded file names the files looked for and how to make one (init-db); a file another program
+// holds says so; a refused user is named with where the name came from (ISC_USER or quillon.conf).
+QString openFailureMessage(const QString& programDir, const Location& loc, const fb::DbError& e);
+
+// Creates QLNS5.FDB in the program directory with every table and the catalogue rows at the
+// newest schema version (the scripts of version 1, then every upgrade), and with the demo
+// template and its picture when `demo` is set. The database is built under a temporary
 // name in the same directory and renamed into place only when complete; the file's mode follows
 // the process's umask. Refuses (quillon::InputError) when the directory already holds QLNS5.FDB
 // or QLNS3.FDB. Stops between scripts when a stop was requested (quillon::Interrupted), leaving

@@ -190,8 +190,8 @@ bool TDM::StartUp() {
     try {
         AcDBStart();
     } catch (const quillon::Error& e) {
-        m_startError =
-            QString("無法開啟資料庫 %1\n%2").arg(data::databaseLocation(_PATH).database, e.message());
+        // The messages of opening already say which database and what to do.
+        m_startError = e.message();
         return false;
     }
     return true;
@@ -199,7 +199,9 @@ bool TDM::StartUp() {
 
 void TDM::AcDBStart() {
     SQLConnection1.close();
-    data::openDatabase(SQLConnection1, _PATH);
+    m_startNote.clear();
+    const data::UpgradeResult r = data::openDatabase(SQLConnection1, _PATH);
+    m_startNote = data::upgradeNote(r, SQLConnection1.database());
 }
 
 // ---- executors ----------------------------------------------------------------------------

@@ -25,12 +25,15 @@ public:
 
     // ---- connection ----------------------------------------------------------------------
     fb::Connection SQLConnection1;
-    // Start-up: reads online.txt and opens the database (AcDBStart). Returns false and keeps one
-    // clear message (naming the database location) in startError() when it cannot be opened.
+    // Start-up: reads online.txt, opens the database and brings an older one up to date
+    // (AcDBStart; see data::openDatabase). Returns false and keeps one clear message (what went
+    // wrong with which database and what to do, the engine's text last) in startError() when it
+    // cannot be opened. startNote() tells of an upgrade made on the way (empty when none).
     bool StartUp();
     void AcDBStart();
     bool isConnected() const { return SQLConnection1.isOpen(); }
     const QString& startError() const { return m_startError; }
+    const QString& startNote() const { return m_startNote; }
     // The installed printers, for the printer row of template selection (none when unset).
     void setPrinterSource(const data::PrinterSource* printers) { m_printers = printers; }
 
@@ -178,4 +181,5 @@ private:
     QHash<QString, std::function<void()>> m_actions;
     const data::PrinterSource* m_printers = nullptr;
     QString m_startError;
+    QString m_startNote;
 };

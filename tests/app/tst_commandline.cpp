@@ -24,7 +24,8 @@ namespace {
 
 struct Case {
     QString setup = "demo";     // program directory: "demo", "empty", "qlns3" (only QLNS3.FDB),
-                                // "colon" (a demo copy under a path with ':'), "openconf"
+                                // "colon" (a demo copy under a path with ':'), "openconf",
+                                // "newer" (a demo copy whose schema version is beyond the program's)
     QStringList args;           // %DIR% program directory, %ROWS% rows file, %OUT% PDF file
     QByteArray rows = {};       // the rows file, or "@zero" (/dev/zero), "@2000" (2,000 rows),
                                 // "@fifo" (2,000 rows through a named pipe)
@@ -153,6 +154,12 @@ QString TestCommandLine::programDir(const QString& setup, const QString& scratch
                                                      ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                            QFileDevice::ReadGroup | QFileDevice::ReadOther
                                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (setup == "newer") {
+        fb::Connection c;
+        c.open(data::connectOptions(dir));
+        c.execute("INSERT INTO SCHEMA_VERSION (VERSION, SCRIPT) VALUES (?, 'future.sql')",
+                  {fb::Value(data::newestSchemaVersion() + 1)});
+    }
     return dir;
 }
 
@@ -331,6 +338,23 @@ void TestCommandLine::cases_data() {
         .absent = {"QLNS5.FDB.*"},
         .umask = 022,
         .fileMode = 0644,
+    };
+    QTest::newRow("database newer than the program") << Case{
+        .setup = "newer",
+        .args = printArgs(),
+        .rows = kRow,
+        .exit = 1,
+        .says = {"資料庫 %DIR%/QLNS5.FDB 的結構版本是", "請改用較新版本的 Quillon"},
+        .absent = {"%OUT%", "QLNS5.FDB.before-v*"},
+    };
+    QTest::newRow("program directory without a database") << Case{
+        .setup = "empty",
+        .args = printArgs(),
+        .rows = kRow,
+        .exit = 1,
+        .says = {"找不到資料庫：程式目錄 %DIR% 裡沒有 QLNS5.FDB", "quillon init-db --demo --dir %DIR%",
+                 "No such file or directory"},
+        .absent = {"%OUT%", "QLNS*"},
     };
     QTest::newRow("quillon.conf others can read") << Case{
         .setup = "openconf",

@@ -70,6 +70,8 @@ private slots:
     void refusedUserNamedWithItsSource_data();
     void refusedUserNamedWithItsSource();
     void workingRowsArePrivateToEachProgram();
+    void upgradedByTwoProgramsAtOnce();
+    void failingUpgradeOnTheServer();
 };
 
 // A program directory pointing at the server, with the connection setting as init-db writes it
@@ -200,6 +202,59 @@ void TestDatabaseServer::workingRowsArePrivateToEachProgram() {
     QCOMPARE(a->readAll().trimmed(), QByteArray("first"));
     QCOMPARE(b->readAll().trimmed(), QByteArray("second"));
     QCOMPARE(scalar(mine, "SELECT LIST(A1) FROM DST"), QString("third"));
+}
+
+// Two programs open an older database on the server at the same moment: one upgrades it, the
+// other waits for it and finds it up to date. No copy is made of a server's file.
+void TestDatabaseServer::upgradedByTwoProgramsAtOnce() {
+    const QString serverDir = m_srv.newDatabaseDir();
+    m_srv.createDatabase(serverDir, "QLNS3.FDB", m_credentials, false);
+    const QString dir = m_srv.newProgramDir(serverDir, false);
+    QProcess* a = startWorker(dir, "first");
+    QProcess* b = startWorker(dir, "second");
+    for (QProcess* p : {a, b}) {
+        QVERIFY(p->waitForStarted());
+        QVERIFY(p->waitForReadyRead(60000));
+        QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        p->closeWriteChannel();
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    Connection c;
+    c.open(data::connectOptions(dir));
+    QCOMPARE(data::schemaVersion(c), data::newestSchemaVersion());
+    QCOMPARE(scalar(c, "SELECT COUNT(*) FROM SCHEMA_VERSION"),
+             QString::number(data::newestSchemaVersion() - 1));
+    QCOMPARE(QDir(serverDir).entryList({"*.before-v*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(dir).entryList({"*.before-v*"}, QDir::Files), QStringList());
+}
+
+// A failing upgrade of a server's database is rolled back; no copy is mentioned.
+void TestDatabaseServer::failingUpgradeOnTheServer() {
+    const QString serverDir = m_srv.newDatabaseDir();
+    m_srv.createDatabase(serverDir, "QLNS3.FDB", m_credentials, false);
+    const QString dir = m_srv.newProgramDir(serverDir, false);
+    QList<data::Upgrade> upgrades = data::builtInUpgrades();
+    const int next = data::newestVersion(upgrades) + 1;
+    upgrades << data::Upgrade{next, "broken.sql", "CREATE INDEX IDX_NOWHERE ON NO_SUCH_TABLE (X);"};
+    Connection c;
+    try {
+        data::openDatabase(c, dir, upgrades);
+        QFAIL("the upgrade went through");
+    } catch (const quillon::Error& e) {
+        QVERIFY2(e.message().startsWith(
+                     QString("無法把資料庫 %1 的結構從版本 1 更新到版本 %2，資料庫沒有任何改變。")
+                         .arg(data::connectOptions(dir).database)
+                         .arg(next)),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains("broken.sql") && !e.message().contains("複本"),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!c.isOpen());
+    c.open(data::connectOptions(dir));
+    QCOMPARE(data::schemaVersion(c), 1);
+    QCOMPARE(scalar(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_FORMITEM_TEMPLATE'"),
+             QString("0"));
 }
 
 // The worker: opens the database as the program would from PROGRAMDIR, puts one working row TAG
