@@ -1,6 +1,7 @@
 #include "FrmReport_.h"
 
 #include "platform/fb/FbConnection.h"
+#include "platform/text/Text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -37,8 +38,8 @@ void TFormReport::showDatabase(const QString& database, fb::Connection* conn, co
                           {fb::Value("PATTERN")});
         for (const fb::Row& row : r.rows)
             m_forms->addItem(QString("%1  %2  %3  %4")
-                                 .arg(row[0].toString().trimmed(), row[1].toString().trimmed(),
-                                      row[2].toString().trimmed(), row[3].toString().trimmed()));
+                                 .arg(text::trimmed(row[0].toString()), text::trimmed(row[1].toString()),
+                                      text::trimmed(row[2].toString()), text::trimmed(row[3].toString())));
     } catch (const fb::DbError& e) {
         m_forms->addItem(e.message());
     }

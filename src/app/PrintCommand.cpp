@@ -4,6 +4,7 @@
 #include "data/FrmDM_.h"
 #include "platform/base/Interrupt.h"
 #include "platform/fb/FbError.h"
+#include "platform/text/Text.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrt.h"
 
@@ -31,8 +32,8 @@ QHash<int, QString> workingColumnCaptions(TDM& dm) {
         return captions;
     for (int r = 1; r <= items->recordCount(); ++r) {
         const auto k = items->valueAt(r, sortAt).toInt64();
-        const QString caption = items->valueAt(r, captionAt).toString().trimmed();
-        if (k && *k >= 1 && *k <= kWorkingColumns && !caption.isEmpty() && !captions.contains(int(*k)))
+        const QString caption = text::trimmed(items->valueAt(r, captionAt).toString());
+        if (k && *k >= 1 && *k <= rows::kColumnCount && !caption.isEmpty() && !captions.contains(int(*k)))
             captions.insert(int(*k), caption);
     }
     return captions;

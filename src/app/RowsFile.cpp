@@ -101,8 +101,8 @@ int workingColumnWidth(int k) {
 }
 
 qsizetype maxRowsLineBytes() {
-    qsizetype bytes = kWorkingColumns - 1; // the tabs
-    for (int k = 1; k <= kWorkingColumns; ++k)
+    qsizetype bytes = rows::kColumnCount - 1; // the tabs
+    for (int k = 1; k <= rows::kColumnCount; ++k)
         bytes += 4 * qsizetype(workingColumnWidth(k));
     return bytes;
 }
@@ -146,7 +146,7 @@ QList<QStringList> readRowsFile(const QString& path) {
             throw InputError(
                 QString("資料檔 %1 第 %2 行是空白行：資料列之前與之間不可有空白行").arg(path).arg(blankLine));
         const QStringList fields = text.split('\t');
-        if (fields.size() > kWorkingColumns)
+        if (fields.size() > rows::kColumnCount)
             throw InputError(QString("資料檔 %1 第 %2 行有 %3 個欄位，最多只能到 A170")
                                  .arg(path)
                                  .arg(lineNo)

@@ -2,14 +2,14 @@
 // The rows file of `quillon print`: UTF-8 text, one working row per line, fields separated by
 // tabs, field k going to working column Ak.
 
+#include "data/RowTables.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace app {
-
-constexpr int kWorkingColumns = 170; // A1 … A170
 
 // The width in characters of working column Ak (1 <= k <= 170), as the row tables declare it.
 int workingColumnWidth(int k);

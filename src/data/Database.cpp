@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace data {
@@ -51,25 +50,6 @@ void copyDemoPictures(const QString& programDir) {
         QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                        QFileDevice::ReadOther);
     }
-}
-
-// The process's file mode creation mask, read without changing it.
-mode_t currentUmask() {
-    QFile status("/proc/self/status");
-    if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!status.atEnd()) {
-            const QByteArray line = status.readLine();
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 // A path as one word for a shell command line.
@@ -270,7 +250,6 @@ void createDatabase(const QString& programDir, bool demo, bool forcedWrites) {
     fb::Connection conn;
     try {
         conn.create(o);
-        ::chmod(QFile::encodeName(building).constData(), 0666 & ~currentUmask());
         // Building the tables commits hundreds of times: do it without waiting for the disk
         // each time, then switch write-through on for the database's working life.
         conn.close();

@@ -130,8 +130,8 @@ void TestCommandLine::widestRowMatchesTheSchema() {
     fb::Connection c;
     c.open(data::connectOptions(m_demo));
     const fb::Result r = c.execute("SELECT FIRST 0 * FROM DST");
-    QCOMPARE(r.fields.size(), app::kWorkingColumns + 1);
-    for (int k = 1; k <= app::kWorkingColumns; ++k)
+    QCOMPARE(r.fields.size(), rows::kColumnCount + 1);
+    for (int k = 1; k <= rows::kColumnCount; ++k)
         QCOMPARE(r.fields[k].charLength, app::workingColumnWidth(k));
     QCOMPARE(app::maxRowsLineBytes(), qsizetype(4 * (2 * 512 + 33 * 128 + 80 + 134 * 64) + 169));
 }
