@@ -583,7 +583,7 @@ void connectPreview(TFormPreView& view, TFormPrt& prt) {
         previewed->_QRI000Prt = withPicture;
         return pages;
     };
-    view.onPrint = [&prt, previewed](const printing::PreviewPrintRequest& asked) {
+    view.onPrint = [&view, &prt, previewed](const printing::PreviewPrintRequest& asked) {
         printing::PrintRequest request = *previewed;
         request._Preview = false;
         request.fromPreview = true;
@@ -597,5 +597,8 @@ void connectPreview(TFormPreView& view, TFormPrt& prt) {
                 throw print::PrintError(kNoFormPicture);
         }
         prt.AcGoPrinting(request);
+        // The print has gone out; what could not be filed after it is a failure of its own.
+        if (!prt.lastRunWarnings.isEmpty())
+            widgets::dialogs().error(&view, view.windowTitle(), prt.lastRunWarnings.join('\n'));
     };
 }

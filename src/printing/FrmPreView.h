@@ -179,5 +179,5 @@ class TFormPrt;
 // Joins the print host and the preview window: a preview run shows its pages here, "底圖" draws
 // the previewed rows again with or without the form picture, and the window's print request
 // prints the previewed rows once (without processing them again), with the form picture exactly
-// when "底圖" says "列印".
+// when "底圖" says "列印". Records that could not be filed after a print are shown as an error.
 void connectPreview(TFormPreView& view, TFormPrt& prt);

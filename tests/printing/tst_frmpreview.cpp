@@ -166,6 +166,7 @@ private slots:
     void formPictureSwitch_data();
     void formPictureSwitch();
     void unreadableFormPicture();
+    void recordsNotFiledShown();
 };
 
 void TestFrmPreView::initTestCase() {
@@ -875,6 +876,32 @@ void TestFrmPreView::unreadableFormPicture() {
     });
     d.prt->AcGoPrinting(preview);
     QVERIFY(checked);
+    QVERIFY(QDir::setCurrent(keep));
+}
+
+// A print from the window whose print records cannot be filed: the PDF is there and said so, and
+// the records that are missing are shown as an error.
+void TestFrmPreView::recordsNotFiledShown() {
+    const QString keep = QDir::currentPath();
+    Demo d = openDemo("\\image\\FormImage\\TWDEMO01.png");
+    Preview view(*d.dm);
+    connectPreview(view, *d.prt);
+    d.prt->AcPrtRecordSaveType = [] { throw fb::DbError("記錄表已滿"); };
+    printing::PrintRequest preview;
+    preview._Preview = true;
+    const QString pdf = m_dir + "/records.pdf";
+    bool checked = false;
+    QTimer::singleShot(0, &view, [&] {
+        view.dialogs.answerFiles({pdf});
+        view.control<QPushButton>("BitBtnPDF")->click();
+        checked = true;
+        view.reject();
+    });
+    d.prt->AcGoPrinting(preview);
+    QVERIFY(checked);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QCOMPARE(view.dialogs.errors(), QStringList{"列印記錄未能儲存：記錄表已滿"});
+    QCOMPARE(view.dialogs.informations(), QStringList{"已存成 PDF：" + pdf});
     QVERIFY(QDir::setCurrent(keep));
 }
 
