@@ -127,7 +127,6 @@ QPointF PreviewViewer::viewCentre() const {
 
 void PreviewViewer::applyZoom(int percent) {
     const QPointF centre = viewCentre();
-    const int before = m_zoom;
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
     m_paper->setFixedSize(paperSize());
     // The scroll bars follow the new size at once while the viewer is shown.
@@ -136,8 +135,7 @@ void PreviewViewer::applyZoom(int percent) {
     horizontalScrollBar()->setValue(int(std::lround(centre.x() * paper.width() - view.width() / 2.0)));
     verticalScrollBar()->setValue(int(std::lround(centre.y() * paper.height() - view.height() / 2.0)));
     m_paper->update();
-    if (m_zoom != before)
-        emit zoomChanged(m_zoom);
+    emit zoomChanged(m_zoom);
 }
 
 QSizeF PreviewViewer::paperMm() const {
@@ -460,7 +458,6 @@ void TFormPreView::RGQRBaseImagePrintClick(int id) {
         return;
     report::PreparedReport pages;
     if (!attempt([&] { pages = onFormPicture(withPicture); })) {
-        const QSignalBlocker block(RGQRBaseImagePrintItems);
         RGQRBaseImagePrintItems->button(m_pagesWithPicture ? 1 : 0)->setChecked(true);
         return;
     }

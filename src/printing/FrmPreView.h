@@ -63,6 +63,7 @@ public:
     QPointF viewCentre() const;
 
 signals:
+    // After every setting of the zoom or the fit, changed or not.
     void zoomChanged(int percent);
 
 protected:

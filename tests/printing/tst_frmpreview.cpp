@@ -625,6 +625,15 @@ void TestFrmPreView::fitAndCentre() {
                                 .arg(after.y())));
     }
     QCOMPARE(viewer->zoom(), 250);
+
+    // A new preview starts at 100 without a fit.
+    fitWidth->click();
+    QVERIFY(viewer->zoom() != 100);
+    w.setPages(chequePages(), 203, 89, true);
+    QCOMPARE(viewer->zoom(), 100);
+    QCOMPARE(viewer->fit(), PreviewViewer::Fit::None);
+    QVERIFY(!fitWidth->isChecked());
+    QCOMPARE(zoom->currentText(), QString("100 %"));
     m_dm->iTFormWidth = 0;
     m_dm->iTFormHeight = 0;
 }
@@ -861,6 +870,9 @@ void TestFrmPreView::unreadableFormPicture() {
         print->click();
         QCOMPARE(view.dialogs.errors(), QStringList{refusal});
         QVERIFY(noPrint->isChecked());
+        // Tab still enters the choice at the item chosen.
+        QCOMPARE(noPrint->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(print->focusPolicy(), Qt::ClickFocus);
 
         view.dialogs.clear();
         print->setChecked(true); // as if the picture had gone since
