@@ -3,6 +3,7 @@
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,7 +165,7 @@ void TFormPrtSet1::FormShow() {
         m_dm.AcPrintsetGetInForm();
     } catch (const quillon::Error& e) {
         ButSave->setEnabled(false);
-        message(e.message());
+        widgets::dialogs().error(this, QString(), e.message());
         return;
     }
     const ds::Dataset* p = m_dm.CDSPrt;
@@ -251,10 +251,10 @@ bool TFormPrtSet1::ButSaveClick() {
     try {
         savePrinterSettings(m_dm, settings());
     } catch (const quillon::Error& e) {
-        message(e.message());
+        widgets::dialogs().error(this, QString(), e.message());
         return false;
     }
-    message("存檔完成");
+    widgets::dialogs().information(this, QString(), "存檔完成");
     return true;
 }
 
@@ -262,7 +262,7 @@ void TFormPrtSet1::done(int result) {
     try {
         closePrinterSettings(m_dm, CBPaper->currentText());
     } catch (const quillon::Error& e) {
-        message(e.message());
+        widgets::dialogs().error(this, QString(), e.message());
     }
     QDialog::done(result);
 }
@@ -274,10 +274,6 @@ void TFormPrtSet1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TFormPrtSet1::message(const QString& text) {
-    QMessageBox::information(this, QString(), text);
 }
 
 void TFormPrtSet1::showDirection() {

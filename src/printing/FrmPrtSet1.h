@@ -2,7 +2,7 @@
 // TFormPrtSet1, the printer settings of the current template: printer, paper bin, paper,
 // orientation, offsets and whether forms follow each other on a page. The rules (reading the
 // PRINTER row, the lists offered, saving, the closing step) are in PrinterSettings.h; the screen
-// only moves texts between them and its controls.
+// only moves texts between them and its controls. Its messages go through widgets::dialogs().
 
 #include "PrinterSettings.h"
 
@@ -59,8 +59,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Shows a message to the user.
-    virtual void message(const QString& text);
 
 private:
     void fillBins(const QString& printer);

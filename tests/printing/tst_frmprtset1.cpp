@@ -6,6 +6,7 @@
 #include "TemplateFixture.h"
 #include "TestSupport.h"
 #include "data/FrmDM_.h"
+#include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrtSet1.h"
 
@@ -38,7 +39,7 @@ public:
 class Screen : public TFormPrtSet1 {
 public:
     using TFormPrtSet1::TFormPrtSet1;
-    QStringList messages;
+    widgets::ScriptedDialogs dialogs;
 
     template <class T> T* control(const char* name) {
         T* w = findChild<T*>(name);
@@ -67,9 +68,6 @@ public:
         return out;
     }
     void save() { control<QPushButton>("ButSave")->click(); }
-
-protected:
-    void message(const QString& text) override { messages << text; }
 };
 
 } // namespace
@@ -164,7 +162,7 @@ void TestFrmPrtSet1::showsTheStoredRow() {
 
     // Saving without a change writes the row back as it was.
     s.save();
-    QCOMPARE(s.messages, QStringList{"存檔完成"});
+    QCOMPARE(s.dialogs.messages(), QStringList{"存檔完成"});
     QCOMPARE(demoRow("PNAME, PNOTE, TRAY, FORMPAPER, PDIRECT, PBTOP, PBLEFT, PHOLD"),
              QStringList({"TestTrays", "Tray 2", "2", "自訂", "1", "1.5", "-2", "1"}));
     QCOMPARE(m_dm->tpl._Orientation, QString("1"));
@@ -263,7 +261,7 @@ void TestFrmPrtSet1::binsStored() {
     QCOMPARE(s.items("CBTray"), QStringList({"", "自動選取", "紙匣 1", "大容量紙匣"}));
     s.pickBin(bin);
     s.save();
-    QCOMPARE(s.messages, QStringList{"存檔完成"});
+    QCOMPARE(s.dialogs.messages(), QStringList{"存檔完成"});
     QCOMPARE(demoRow("PNOTE, TRAY"), QStringList({note, tray}));
     s.reject();
 }
@@ -348,7 +346,9 @@ void TestFrmPrtSet1::offsetsOnlyNumbers() {
     s.control<QLineEdit>("EdPBTOP")->setText(top);
     s.control<QLineEdit>("EdPBLeft")->setText(left);
     s.save();
-    QCOMPARE(s.messages, QStringList{refusal.isEmpty() ? QString("存檔完成") : refusal});
+    QCOMPARE(s.dialogs.messages(), QStringList{refusal.isEmpty() ? QString("存檔完成") : refusal});
+    // A refusal is a failure, never a piece of information.
+    QCOMPARE(s.dialogs.errors(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(demoRow("PBTOP, PBLEFT"), stored);
     QCOMPARE(demoRow("FORMPAPER"), QStringList{refusal.isEmpty() ? "自訂" : "A4"});
     s.reject();
