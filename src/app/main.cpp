@@ -7,6 +7,7 @@
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
 #include "platform/base/Interrupt.h"
+#include "platform/widgets/Dialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
 #include "printing/FrmPrt.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     w.show();
     // Shown from the window's event loop, so that a stop signal ends the message box and the loop.
     if (!connected)
-        QTimer::singleShot(0, &w, [&] { QMessageBox::critical(&w, "錯誤", dm.startError()); });
+        QTimer::singleShot(0, &w, [&] { widgets::dialogs().error(&w, "錯誤", dm.startError()); });
     const int code = a.exec();
     try {
         dm.SQLConnection1.close();
