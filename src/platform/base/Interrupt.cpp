@@ -10,11 +10,15 @@ namespace {
 // Lock-free, so a signal handler or the thread that waits for signals may set it.
 std::atomic<int> g_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+} // namespace
+
+void requestStop(int signal) {
+    g_signal.store(signal);
 }
 
-void requestStop(int signal) { g_signal.store(signal); }
-
-int stopSignal() { return g_signal.load(); }
+int stopSignal() {
+    return g_signal.load();
+}
 
 void checkStop() {
     const int s = g_signal.load();
@@ -22,6 +26,8 @@ void checkStop() {
         throw Interrupted(QString("已收到中止訊號 %1，作業已停止，未保留任何結果").arg(s), s);
 }
 
-void clearStop() { g_signal.store(0); }
+void clearStop() {
+    g_signal.store(0);
+}
 
 } // namespace quillon
