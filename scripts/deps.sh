@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build, run and test.
-# Idempotent: does nothing when every package is already installed.
+# Idempotent: does nothing when every package is already installed. Packages named as arguments
+# are installed too (scripts/fuzz.sh asks for its compiler that way).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk
   poppler-utils
   cups cups-client printer-driver-cups-pdf firebird3.0-server
+  "$@"
 )
 
 missing=()

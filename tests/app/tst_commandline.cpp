@@ -58,15 +58,6 @@ QByteArray rows2000() {
     return text;
 }
 
-QByteArray checksum(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "missing";
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result().toHex();
-}
-
 // The signals the process has blocked, from /proc (the stop signals are taken once they are).
 bool blocks(qint64 pid, int signal) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -415,7 +406,7 @@ void TestCommandLine::cases() {
         args << expand(a);
     QHash<QString, QByteArray> before;
     for (const QString& f : c.unchanged)
-        before.insert(f, checksum(inDir(f)));
+        before.insert(f, testsupport::fileChecksum(inDir(f)));
     const bool printing = c.args.value(0) == "print";
     const QString saved = printing && c.signal ? savedRows(dir) : QString();
 
@@ -468,7 +459,7 @@ void TestCommandLine::cases() {
     for (const QString& s : c.never)
         QVERIFY2(!said.contains(s), qPrintable("\"" + s + "\" in:\n" + said));
     for (const QString& f : c.unchanged)
-        QVERIFY2(checksum(inDir(f)) == before.value(f), qPrintable(f + " changed"));
+        QVERIFY2(testsupport::fileChecksum(inDir(f)) == before.value(f), qPrintable(f + " changed"));
     for (const QString& pattern : c.absent) {
         const QString path = inDir(pattern);
         const QStringList found =

@@ -21,15 +21,6 @@ using namespace fb;
 
 namespace {
 
-QByteArray checksum(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "missing";
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result().toHex();
-}
-
 QString scalar(Connection& c, const QString& sql) {
     return c.execute(sql).rows.at(0).at(0).toString();
 }
@@ -358,7 +349,7 @@ void TestSchemaVersion::failingUpgradeChangesNothing() {
     QVERIFY(!c.isOpen());
     // The file is the copy made before anything was done, byte for byte.
     QVERIFY(QFile::exists(backup));
-    QCOMPARE(checksum(file), checksum(backup));
+    QCOMPARE(testsupport::fileChecksum(file), testsupport::fileChecksum(backup));
     c.open(data::connectOptions(dir));
     QVERIFY(!hasTable(c, "SCHEMA_VERSION"));
     QVERIFY(!hasIndex(c, "IDX_FORMITEM_TEMPLATE"));
@@ -382,7 +373,7 @@ void TestSchemaVersion::stopDuringUpgradeChangesNothing() {
     QVERIFY(!c.isOpen());
     const QStringList backups = backupsIn(dir);
     QCOMPARE(backups.size(), 1);
-    QCOMPARE(checksum(file), checksum(dir + "/" + backups.first()));
+    QCOMPARE(testsupport::fileChecksum(file), testsupport::fileChecksum(dir + "/" + backups.first()));
     c.open(data::connectOptions(dir));
     QCOMPARE(data::schemaVersion(c), 1);
     QVERIFY(!hasTable(c, "SCHEMA_VERSION"));

@@ -4,7 +4,9 @@
 #include "data/FrmDM_.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <QtTest>
@@ -46,6 +48,15 @@ bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo, const
         return false;
     }
     return true;
+}
+
+QByteArray fileChecksum(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return "missing";
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
 }
 
 } // namespace testsupport

@@ -26,4 +26,7 @@ fb::ConnectOptions newEmptyDatabase();
 bool selectTemplate(TDM& dm, const QString& formNo, const QString& corpNo = QStringLiteral("998"),
                     const QString& user = QStringLiteral("PATTERN"));
 
+// The SHA-256 of a file's contents in hex, or "missing" when it cannot be read.
+QByteArray fileChecksum(const QString& file);
+
 } // namespace testsupport

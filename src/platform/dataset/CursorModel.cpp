@@ -10,14 +10,18 @@ CursorModel::CursorModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 CursorModel::~CursorModel() = default;
 
-void CursorModel::open(fb::Connection& conn, const QString& sql, const QList<fb::Value>& params) {
-    beginResetModel();
+void CursorModel::forget() {
     ++m_generation;
     m_cursor.reset();
     m_rows.clear();
     m_fields.clear();
     m_total.reset();
     m_failed = false;
+}
+
+void CursorModel::open(fb::Connection& conn, const QString& sql, const QList<fb::Value>& params) {
+    beginResetModel();
+    forget();
     m_conn = &conn;
     m_sql = sql;
     m_params = params;
@@ -47,12 +51,7 @@ void CursorModel::refresh() {
 
 void CursorModel::close() {
     beginResetModel();
-    ++m_generation;
-    m_cursor.reset();
-    m_rows.clear();
-    m_fields.clear();
-    m_total.reset();
-    m_failed = false;
+    forget();
     endResetModel();
 }
 

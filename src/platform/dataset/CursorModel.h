@@ -70,6 +70,8 @@ signals:
     void fetchFailed(const QString& message);
 
 private:
+    // Drops the cursor, the rows and what is known of them (inside a model reset).
+    void forget();
     // Appends the next page to the fetched rows (no model signals); false at the end or on failure.
     bool fetchPage() const;
     // Fetches pages until `row` has been fetched; false when it cannot be.
