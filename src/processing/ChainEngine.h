@@ -6,6 +6,7 @@
 // the operations the system defines. The step context (_QRDST, _QRDS, _FNS, _FND, ...) is shared
 // by all operations and by the print controls of the print host.
 
+#include "WorkingSet.h"
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
 #include "platform/base/Error.h"
@@ -121,6 +122,11 @@ public:
     // Characters as the database counts them (rows::charLength).
     static int charLength(const QString& s) { return rows::charLength(s); }
 
+    // The rows of the run in memory (see WorkingSet). Outside a run every operation works on a
+    // working set of its own, read before it and written after it.
+    WorkingSet& workingSet();
+    bool hasWorkingSet() const { return m_rows != nullptr; }
+
 protected:
     // Called when a step fails: the print rows are emptied so nothing half-processed prints.
     void discardPrintRows();
@@ -134,9 +140,15 @@ private:
     // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
     QString stepContext() const;
 
+    // The column a step-context name ("T1.A5", "T2.A5" or "A5") stands for; fails otherwise.
+    int columnOf(const QString& contextName) const;
+    // Runs f with a working set: the run's, else one read before and written after f.
+    template <typename F> void withRows(F f);
+
     TDM& m_dm;
     ChainRegistry m_ops;
     bool m_inRun = false;
+    WorkingSet* m_rows = nullptr;
 };
 
 // Registration of the operation families into an engine's registry.

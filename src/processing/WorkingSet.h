@@ -1,0 +1,59 @@
+#pragma once
+// The rows of one processing run held in memory: the working rows (DST, in ITEM_NO order) read
+// with one SELECT and the print rows (DS) as the run found them. The chain operations read and
+// write these; flush() writes the print rows and the working columns that were rewritten back in
+// one transaction, one statement per row.
+
+#include "platform/fb/FbConnection.h"
+#include "platform/fb/FbValue.h"
+
+#include <QHash>
+#include <QList>
+#include <array>
+#include <vector>
+
+namespace processing {
+
+class WorkingSet {
+public:
+    // One row of DST or DS: ITEM_NO and the values of A1 ... A170 (index 0 is A1).
+    struct Row {
+        qint64 itemNo = 0;
+        std::vector<fb::Value> values;
+    };
+
+    // Reads DST (ordered by ITEM_NO) and DS.
+    static WorkingSet load(fb::Connection& conn);
+
+    const std::vector<Row>& workRows() const { return m_work; }
+    const std::vector<Row>& printRows() const { return m_print; }
+
+    const fb::Value& work(int row, int column) const { return m_work[row].values[column - 1]; }
+    // Sets working column `column` of every working row with ITEM_NO `itemNo`.
+    void setWork(qint64 itemNo, int column, const fb::Value& v);
+    void setWorkAt(int row, int column, const fb::Value& v);
+    // Sets print column `column` of every print row with ITEM_NO `itemNo`.
+    void setPrint(qint64 itemNo, int column, const fb::Value& v);
+    // The first working row with ITEM_NO `itemNo`, or -1.
+    int workRowOf(qint64 itemNo) const;
+    // Sets print column `column` of every print row to valueOf(its working row, or nullptr when
+    // no working row has its ITEM_NO).
+    template <typename F> void fillPrintColumn(int column, F valueOf) {
+        for (Row& p : m_print) {
+            const int w = workRowOf(p.itemNo);
+            p.values[column - 1] = valueOf(w < 0 ? nullptr : &m_work[w]);
+        }
+    }
+
+    // Writes the print rows (DS is replaced by them) and the rewritten working columns back.
+    void flush(fb::Connection& conn) const;
+
+private:
+    std::vector<Row> m_work;
+    std::vector<Row> m_print;
+    QHash<qint64, QList<int>> m_workByItem;
+    QHash<qint64, QList<int>> m_printByItem;
+    std::array<bool, 171> m_workDirty{};
+};
+
+} // namespace processing
