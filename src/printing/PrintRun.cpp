@@ -107,8 +107,7 @@ void processRows(TFormPrt& prt) {
     TDM& dm = prt.dm();
     const bool special = isSpecialTemplate(dm.sel._FormNO);
     if (dm.tpl._PrintType == 0) {
-        prt.AcInsDSItenNo();
-        prt.AcDataProc();
+        prt.AcDataProcIntoNewRows();
         if (special) {
             prt.AcInsDSItenNo();
             // The working rows are open on the first row since the chains ran.

@@ -76,6 +76,14 @@ void ChainEngine::AcDPShow() {
 }
 
 void ChainEngine::AcDataProc() {
+    runChains(false);
+}
+
+void ChainEngine::AcDataProcIntoNewRows() {
+    runChains(true);
+}
+
+void ChainEngine::runChains(bool newPrintRows) {
     ds::Dataset* items = m_dm.CDSFormItem;
     if (!items->isOpen())
         m_dm.AcFormItemShow();
@@ -103,7 +111,7 @@ void ChainEngine::AcDataProc() {
         }
         // The working and print rows are read once; the steps work on them in memory and they are
         // written back once, after the last step.
-        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1);
+        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
         m_rows = &set;
         for (const ItemChain& chain : chains) {
             // A stop request ends the run between items; the print rows are emptied below.

@@ -58,7 +58,10 @@ public:
     const ChainRegistry& operations() const { return m_ops; }
 
     // ---- actions --------------------------------------------------------------------------
-    void AcDataProc();    // runs the chains of every item over every working row
+    void AcDataProc(); // runs the chains of every item over every working row
+    // AcInsDSItenNo followed by AcDataProc, the new print rows made in memory and written once with
+    // the results (nothing is written when a step fails).
+    void AcDataProcIntoNewRows();
     void AcDPShow();      // loads the steps of the current FORMITEM row into CDSDP
     void AcInsDSItenNo(); // one print row per working row
     void AcDSTFToDSF();   // working column -> current print column, every row
@@ -137,6 +140,7 @@ private:
     // interruption becomes ChainError naming the step; a database error keeps its type and gets
     // the step in front of its message.
     void runStep(const QString& name);
+    void runChains(bool newPrintRows);
     // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
     QString stepContext() const;
 

@@ -1,6 +1,7 @@
 #include "WorkingSet.h"
 
 #include "data/RowTables.h"
+#include "platform/fb/FbError.h"
 
 #include <QStringList>
 
@@ -32,10 +33,26 @@ std::vector<WorkingSet::Row> readRows(fb::Connection& conn, const QString& sql) 
 
 } // namespace
 
-WorkingSet WorkingSet::load(fb::Connection& conn) {
+WorkingSet WorkingSet::load(fb::Connection& conn, bool newPrintRows) {
     WorkingSet ws;
+    ws.m_conn = &conn;
+    const fb::Result widths = conn.execute(
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME IN ('DS', 'DST')");
+    for (const fb::Row& r : widths.rows) {
+        const std::optional<int> c = rows::columnNumber(r[1].toString());
+        if (c)
+            (r[0].toString() == QLatin1String("DS") ? ws.m_printWidth : ws.m_workWidth)[*c] =
+                int(r[2].toInt64().value_or(0));
+    }
     ws.m_work = readRows(conn, "SELECT " + allColumns() + " FROM DST ORDER BY ITEM_NO");
     ws.m_print = readRows(conn, "SELECT " + allColumns() + " FROM DS ORDER BY ITEM_NO");
+    if (newPrintRows) {
+        ws.m_print.reserve(ws.m_print.size() + ws.m_work.size());
+        for (const Row& w : ws.m_work)
+            ws.m_print.push_back(Row{w.itemNo, std::vector<fb::Value>(rows::kColumnCount)});
+    }
     for (int i = 0; i < int(ws.m_work.size()); ++i)
         ws.m_workByItem[ws.m_work[i].itemNo] << i;
     for (int i = 0; i < int(ws.m_print.size()); ++i)
@@ -51,7 +68,20 @@ void WorkingSet::setWork(qint64 itemNo, int column, const fb::Value& v) {
         setWorkAt(r, column, v);
 }
 
+void WorkingSet::checkWidth(const std::array<int, 171>& widths, int column, const fb::Value& v) const {
+    const int width = widths[column];
+    if (width <= 0 || v.isNull())
+        return;
+    const QString s = v.toString();
+    if (s.size() <= width || rows::charLength(s) <= width)
+        return;
+    // The database's own refusal, as a statement writing the value into the column gets it.
+    m_conn->execute(QString("SELECT CAST(? AS VARCHAR(%1)) FROM RDB$DATABASE").arg(width), {v});
+    throw fb::DbError(QString("「%1」超過欄位 %2 的 %3 個字").arg(s, rows::columnName(column)).arg(width));
+}
+
 void WorkingSet::setWorkAt(int row, int column, const fb::Value& v) {
+    checkWidth(m_workWidth, column, v);
     m_work[row].values[column - 1] = v;
     m_workDirty[column] = true;
 }
@@ -60,6 +90,7 @@ void WorkingSet::setPrint(qint64 itemNo, int column, const fb::Value& v) {
     const auto it = m_printByItem.constFind(itemNo);
     if (it == m_printByItem.constEnd())
         return;
+    checkWidth(m_printWidth, column, v);
     for (int r : it.value())
         m_print[r].values[column - 1] = v;
 }

@@ -22,8 +22,10 @@ public:
         std::vector<fb::Value> values;
     };
 
-    // Reads DST (ordered by ITEM_NO) and DS.
-    static WorkingSet load(fb::Connection& conn);
+    // Reads DST (ordered by ITEM_NO) and DS; with `newPrintRows`, one empty print row per working
+    // row is added to the print rows read (what INSERT INTO DS (ITEM_NO) SELECT ITEM_NO FROM DST
+    // would add), to be written with the others.
+    static WorkingSet load(fb::Connection& conn, bool newPrintRows = false);
 
     const std::vector<Row>& workRows() const { return m_work; }
     const std::vector<Row>& printRows() const { return m_print; }
@@ -41,7 +43,9 @@ public:
     template <typename F> void fillPrintColumn(int column, F valueOf) {
         for (Row& p : m_print) {
             const int w = workRowOf(p.itemNo);
-            p.values[column - 1] = valueOf(w < 0 ? nullptr : &m_work[w]);
+            fb::Value v = valueOf(w < 0 ? nullptr : &m_work[w]);
+            checkWidth(m_printWidth, column, v);
+            p.values[column - 1] = std::move(v);
         }
     }
 
@@ -53,7 +57,13 @@ private:
     std::vector<Row> m_print;
     QHash<qint64, QList<int>> m_workByItem;
     QHash<qint64, QList<int>> m_printByItem;
+    // A value longer than its column is refused as the database refuses it (fb::DbError).
+    void checkWidth(const std::array<int, 171>& widths, int column, const fb::Value& v) const;
+
+    fb::Connection* m_conn = nullptr;
     std::array<bool, 171> m_workDirty{};
+    std::array<int, 171> m_workWidth{}; // characters; 0 when not limited
+    std::array<int, 171> m_printWidth{};
 };
 
 } // namespace processing

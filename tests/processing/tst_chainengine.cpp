@@ -107,6 +107,7 @@ private slots:
     void printRowsEmptiedOnError();
     void failedRunLeavesWorkingRowsAsTheyWere();
     void writesSeenByLaterStepsAndItems();
+    void valueLongerThanItsColumnStopsTheStep();
     void stepAfterBoxSplitWritesNextColumn();
     void contextSetAfreshPerItem();
     void itemsWithoutWorkingColumnRunNothing();
@@ -332,6 +333,23 @@ void TestChainEngine::writesSeenByLaterStepsAndItems() {
     QCOMPARE(f.printed(1, 3), (Rows{{"[1,235]", "", "<--1,235>"}, {"[1,000,000]", "", "<1,000,000>"}}));
     // The working rows keep the last rewrite, for the print records and the callers.
     QCOMPARE(f.working(1, 1), (Rows{{"--1,235"}, {"1,000,000"}}));
+}
+
+void TestChainEngine::valueLongerThanItsColumnStopsTheStep() {
+    f.reset();
+    // Print column A40 holds 64 characters: the database's refusal, told with the step.
+    f.addItem("QRDBText001", Value(1), Value(40));
+    f.addStep("QRDBText001", 1, "AcS0002", "[", "]");
+    f.setWork(1, {QString(63, u'字')});
+    try {
+        f.run();
+        QFAIL("the step was accepted");
+    } catch (const fb::DbError& e) {
+        for (const QString& part :
+             {QStringLiteral("QRDBText001"), QStringLiteral("AcS0002"), QStringLiteral("truncation")})
+            QVERIFY2(e.message().contains(part), qPrintable(e.message()));
+    }
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
 }
 
 void TestChainEngine::stepAfterBoxSplitWritesNextColumn() {
