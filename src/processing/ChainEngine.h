@@ -95,18 +95,19 @@ public:
     [[noreturn]] void fail(const QString& why) const;
 
     // Working values of the current item's working column (or of working column `column`), in
-    // ITEM_NO order.
+    // ITEM_NO order, as the earlier steps of the run left them.
     QList<WorkValue> readWorkColumn();
     QList<WorkValue> readWorkColumn(int column);
-    // Writes changed working values (by ITEM_NO) in one transaction.
+    // Sets working values (by ITEM_NO) in the run's rows; later steps and items read them, and
+    // they are written back at the end of the run.
     void writeWorkColumn(const QList<WorkValue>& values);
     void writeWorkColumn(int column, const QList<WorkValue>& values);
-    // Writes values into print column `column` of the print rows with the same ITEM_NO.
+    // Sets print column `column` of the print rows with the same ITEM_NO.
     void writePrintColumn(int column, const QList<WorkValue>& values);
-    // Writes several print columns (column -> values by ITEM_NO), each print row once, in one
-    // transaction.
+    // Sets several print columns (column -> values by ITEM_NO).
     void writePrintColumns(const QMap<int, QList<WorkValue>>& columns);
-    // Runs a statement on the print rows / working rows through the data module.
+    // Runs a statement on the print rows / working rows through the data module (outside the
+    // run's rows: for the actions that work on the tables themselves).
     void executeOnDS(const QString& sql);
     void executeOnDST(const QString& sql);
 

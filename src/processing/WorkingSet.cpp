@@ -4,6 +4,7 @@
 #include "platform/fb/FbError.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace processing {
 
@@ -100,45 +101,53 @@ int WorkingSet::workRowOf(qint64 itemNo) const {
     return it == m_workByItem.constEnd() ? -1 : it.value().first();
 }
 
+namespace {
+
+// Inserts the rows into `table`, naming only the columns that hold a value in some row: the others
+// are NULL anyway, and a row of 171 parameters costs several times one of the few columns a
+// template fills.
+void insertRows(fb::Connection& conn, const QString& table, const std::vector<WorkingSet::Row>& rowList) {
+    if (rowList.empty())
+        return;
+    QList<int> filled;
+    for (int c = 1; c <= rows::kColumnCount; ++c) {
+        for (const WorkingSet::Row& r : rowList) {
+            if (!r.values[c - 1].isNull()) {
+                filled << c;
+                break;
+            }
+        }
+    }
+    QStringList names{QStringLiteral("ITEM_NO")};
+    QStringList marks{QStringLiteral("?")};
+    for (int c : filled) {
+        names << rows::columnName(c);
+        marks << QStringLiteral("?");
+    }
+    const auto insert = conn.prepare("INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" +
+                                     marks.join(", ") + ")");
+    QList<fb::Value> params;
+    for (const WorkingSet::Row& r : rowList) {
+        params.clear();
+        params.reserve(filled.size() + 1);
+        params << fb::Value(r.itemNo);
+        for (int c : filled)
+            params << r.values[c - 1];
+        insert->execute(params);
+    }
+}
+
+} // namespace
+
 void WorkingSet::flush(fb::Connection& conn) const {
     fb::Transaction tx(conn);
     conn.execute(QStringLiteral("DELETE FROM DS"));
-    if (!m_print.empty()) {
-        QStringList marks;
-        for (int c = 0; c <= rows::kColumnCount; ++c)
-            marks << QStringLiteral("?");
-        const auto insert =
-            conn.prepare("INSERT INTO DS (" + allColumns() + ") VALUES (" + marks.join(", ") + ")");
-        QList<fb::Value> params;
-        for (const Row& r : m_print) {
-            params.clear();
-            params.reserve(rows::kColumnCount + 1);
-            params << fb::Value(r.itemNo);
-            for (const fb::Value& v : r.values)
-                params << v;
-            insert->execute(params);
-        }
-    }
-    QList<int> dirty;
-    QStringList sets;
-    for (int c = 1; c <= rows::kColumnCount; ++c) {
-        if (m_workDirty[c]) {
-            dirty << c;
-            sets << rows::columnName(c) + " = ?";
-        }
-    }
-    if (!dirty.isEmpty() && !m_work.empty()) {
-        // Rows of one ITEM_NO hold the same rewritten values: each is written once.
-        const auto update = conn.prepare("UPDATE DST SET " + sets.join(", ") + " WHERE ITEM_NO = ?");
-        QList<fb::Value> params;
-        for (auto it = m_workByItem.cbegin(); it != m_workByItem.cend(); ++it) {
-            const Row& r = m_work[it.value().first()];
-            params.clear();
-            for (int c : dirty)
-                params << r.values[c - 1];
-            params << fb::Value(r.itemNo);
-            update->execute(params);
-        }
+    insertRows(conn, QStringLiteral("DS"), m_print);
+    // Working rows whose columns were rewritten are replaced as a whole: inserting a row of the
+    // columns in use costs less than updating a row of 171 columns in place.
+    if (std::find(m_workDirty.begin(), m_workDirty.end(), true) != m_workDirty.end()) {
+        conn.execute(QStringLiteral("DELETE FROM DST"));
+        insertRows(conn, QStringLiteral("DST"), m_work);
     }
     tx.commit();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of one processing run held in memory: the working rows (DST, in ITEM_NO order) read
 // with one SELECT and the print rows (DS) as the run found them. The chain operations read and
-// write these; flush() writes the print rows and the working columns that were rewritten back in
-// one transaction, one statement per row.
+// write these; flush() writes them back in one transaction, one INSERT per row: the print rows
+// always, the working rows when an operation rewrote one of their columns.
 
 #include "platform/fb/FbConnection.h"
 #include "platform/fb/FbValue.h"
@@ -49,7 +49,7 @@ public:
         }
     }
 
-    // Writes the print rows (DS is replaced by them) and the rewritten working columns back.
+    // Replaces DS by the print rows, and DST by the working rows when a column was rewritten.
     void flush(fb::Connection& conn) const;
 
 private:
