@@ -1,6 +1,7 @@
 // The processing chain on this machine: a template of 10 data items, each with its own step
 // (copies, amounts in capitals and in English, thousands, digits into boxes; the amount digit
-// boxes hold the amount in cents), run over 1,000 and 10,000 working rows.
+// boxes hold the amount in cents), run over 1,000 and 10,000 working rows as the print run does
+// (new print rows made with the results); wall time and the process's CPU time.
 //   build/bench/bench_chain
 
 #include "data/Database.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,7 +30,20 @@ const ItemDef kItems[] = {
     {"AcS0002", 0},         {"AcICurrencyToChinese", 0},
 };
 
-double runOnce(TDM& dm, TFormPrt& prt, int rows) {
+// CPU seconds of this process so far (the embedded database runs in it), to read beside the wall
+// time on a machine shared with other work.
+double cpuSeconds() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing runOnce(TDM& dm, TFormPrt& prt, int rows) {
     auto& c = dm.SQLConnection1;
     c.execute("DELETE FROM DS");
     c.execute("DELETE FROM DST");
@@ -45,10 +60,10 @@ double runOnce(TDM& dm, TFormPrt& prt, int rows) {
     c.commit();
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuSeconds();
     dm.AcFormItemShow();
-    prt.AcInsDSItenNo();
-    prt.AcDataProc();
-    return t.elapsed() / 1000.0;
+    prt.AcDataProcIntoNewRows();
+    return {t.elapsed() / 1000.0, cpuSeconds() - cpu0};
 }
 
 } // namespace
@@ -82,10 +97,12 @@ int main(int argc, char** argv) {
             {fb::Value(name), fb::Value(kItems[i].ac)});
         ds += std::max(1, kItems[i].boxes);
     }
-    const double t1 = runOnce(dm, prt, 1000);
-    const double t10 = runOnce(dm, prt, 10000);
-    std::printf("10-item chain over 1,000 rows: %.2f s (%.0f rows/s)\n", t1, 1000 / t1);
-    std::printf("10-item chain over 10,000 rows: %.2f s (%.0f rows/s)\n", t10, 10000 / t10);
-    std::printf("T(10,000) / T(1,000) = %.1f\n", t10 / t1);
+    const Timing t1 = runOnce(dm, prt, 1000);
+    const Timing t10 = runOnce(dm, prt, 10000);
+    std::printf("10-item chain over 1,000 rows: %.2f s (%.0f rows/s; %.2f s CPU)\n", t1.wall, 1000 / t1.wall,
+                t1.cpu);
+    std::printf("10-item chain over 10,000 rows: %.2f s (%.0f rows/s; %.2f s CPU)\n", t10.wall,
+                10000 / t10.wall, t10.cpu);
+    std::printf("T(10,000) / T(1,000) = %.1f\n", t10.wall / t1.wall);
     return 0;
 }

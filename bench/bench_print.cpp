@@ -1,6 +1,6 @@
-// `quillon print` of the demo cheque to PDF, 1,000 and 10,000 rows: wall time, forms per second
-// and peak memory of the print process (processing, page assembly and PDF included), beside the
-// floor of a bare QPdfWriter loop drawing the same page (bench_pageassembly's "floor" case).
+// `quillon print` of the demo cheque to PDF, 1,000, 10,000 and 100,000 rows: wall time, forms per
+// second and peak memory of the print process (processing, page assembly and PDF included), beside
+// the floor of a bare QPdfWriter loop drawing the same page (bench_pageassembly's "floor" case).
 //   build/bench/bench_print
 
 #include <QCoreApplication>
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (QProcess::execute(kExe, {"init-db", "--demo", "--dir", dir}) != 0)
         return 1;
     double t1 = 0;
-    for (int rows : {1000, 10000}) {
+    double t10 = 0;
+    for (int rows : {1000, 10000, 100000}) {
         QFile f(dir + "/rows.txt");
         if (!f.open(QIODevice::WriteOnly))
             return 1;
@@ -65,10 +66,14 @@ int main(int argc, char** argv) {
             "%6d forms: quillon print %.2f s (%.0f forms/s, peak %.0f MB); floor %.2f s (peak %.0f MB); "
             "ratio %.1f\n",
             rows, secs, rows / secs, mb, floorSecs, floorMb, secs / floorSecs);
-        if (rows == 1000)
+        if (rows == 1000) {
             t1 = secs;
-        else
+        } else if (rows == 10000) {
+            t10 = secs;
             std::printf("T(10,000) / T(1,000) = %.1f\n", secs / t1);
+        } else {
+            std::printf("T(100,000) / T(10,000) = %.1f\n", secs / t10);
+        }
     }
     return 0;
 }

@@ -481,8 +481,8 @@ void packSheetRows(TFormPrt& prt) {
     // All rows in one transaction; every refused row is named, and then none is written.
     fb::Connection& db = dm.SQLConnection1;
     QStringList refused;
-    db.begin();
-    try {
+    {
+        fb::Transaction tx(db);
         const auto insert =
             db.prepare("INSERT INTO DS (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")");
         for (qsizetype s = 0; s < sheets.size(); ++s) {
@@ -494,18 +494,13 @@ void packSheetRows(TFormPrt& prt) {
                                .arg(sheets[s].forms.join(QStringLiteral("、")), e.message());
             }
         }
-    } catch (...) {
-        db.rollback();
-        throw;
+        if (refused.isEmpty())
+            tx.commit();
     }
-    if (!refused.isEmpty()) {
-        db.rollback();
-        dm.AcDSShow();
+    dm.AcDSShow();
+    if (!refused.isEmpty())
         throw DbError(QString("範本 %1 的多份表單無法寫入列印資料，未寫入任何一列：\n%2")
                           .arg(prt.templateName(), refused.join('\n')));
-    }
-    db.commit();
-    dm.AcDSShow();
 }
 
 // ---- band events ----------------------------------------------------------------------------

@@ -8,19 +8,16 @@
 
 namespace printing {
 
-using fb::DbError;
 using report::Element;
 using text::quoted;
 
 namespace {
 
-constexpr int kPrintColumns = 170;
-
-QString rtrimBlanks(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return s.left(n);
+// "… 最小字型大小「…」不是 1 以上的整數，無法列印", the refusal of an AcFAutoRowsHeight step.
+QString minimumFontSizeRefusal(TFormPrt& prt, const QString& p1) {
+    return QString("範本 %1 項目 %2 的列印控制 AcFAutoRowsHeight：最小字型大小「%3」"
+                   "不是 1 以上的整數，無法列印")
+        .arg(prt.templateName(), prt.itemName(), text::trimmed(p1));
 }
 
 PrintControlRun& runOf(TFormPrt& prt) {
@@ -67,7 +64,7 @@ bool hasPrintRow(TFormPrt& prt) {
 QString printValue(TFormPrt& prt, int column) {
     if (!hasPrintRow(prt))
         return {};
-    if (column < 1 || column > kPrintColumns)
+    if (!rows::isColumnNumber(column))
         prt.fail(QString("列印欄 A%1 不存在").arg(column));
     return text::trimmed(prt.dm().CDSDS->text("A" + QString::number(column)));
 }
@@ -140,8 +137,9 @@ void takeFont(Element& label, const Element& e) {
 QStringList fixedLineMembers(TFormPrt& prt, int lines) {
     TDM& dm = prt.dm();
     const int last = prt._QRDS + lines - 1;
-    if (last > kPrintColumns)
-        prt.fail(QString("固定 %1 行要用到列印欄 A%2，超過 A%3").arg(lines).arg(last).arg(kPrintColumns));
+    if (last > rows::kColumnCount)
+        prt.fail(
+            QString("固定 %1 行要用到列印欄 A%2，超過 A%3").arg(lines).arg(last).arg(rows::kColumnCount));
     prt.AcPPGroupShow();
     QStringList members;
     for (int r = 1; dm.CDS->moveTo(r); ++r) {
@@ -201,10 +199,7 @@ void loadSteps(TFormPrt& prt) {
     run.loaded = true;
     if (!dm.isConnected())
         return; // without a database there are no steps
-    dm._SQLQuery = true;
-    dm._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
-                 " AND CORPNO = " + quoted(dm.sel._CorpNO) + " AND FORMNO = " + quoted(dm.sel._FormNO) + " ";
-    dm.AcSQLPP();
+    dm.openWith(dm.CDSPP, " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + dm.templateFilter() + " ");
     if (dm.CDSPP->recordCount() == 0)
         return;
 
@@ -215,23 +210,28 @@ void loadSteps(TFormPrt& prt) {
         items.moveTo(i);
         if (items.trimmed("DSTSORT").isEmpty())
             continue;
-        prt.AcPPShow();
         ControlItem item;
         item.itemRow = i;
         item.name = prt.itemName();
-        for (int s = 1; dm.CDSPP->moveTo(s); ++s)
-            item.steps << ControlStep{text::trimmed(dm.CDSPP->text("AC")), rtrimBlanks(dm.CDSPP->text("P1")),
-                                      rtrimBlanks(dm.CDSPP->text("P2"))};
+        const QList<rows::Step> steps =
+            rows::readSteps(dm.SQLConnection1, rows::StepTable::PrtProc,
+                            {dm.sel._CountrySN, dm.sel._CorpNO, dm.sel._FormNO, item.name});
+        for (const rows::Step& st : steps) {
+            if (st.ac == QLatin1String("AcFAutoRowsHeight") && !minimumFontSize(st.p1))
+                throw processing::ChainError(minimumFontSizeRefusal(prt, st.p1));
+            item.steps << ControlStep{st.ac, st.p1, st.p2};
+        }
         if (item.steps.isEmpty())
             continue;
         item.dst = int(items.asInt("DSTSORT"));
         item.ds = int(items.asInt("DSSORT"));
         for (const auto& [n, what] : {std::pair{item.dst, "工作欄"}, std::pair{item.ds, "列印欄"}}) {
-            if (n < 1 || n > kPrintColumns)
-                throw DbError(QString("範本 %1 項目 %2 有列印控制步驟，但%3編號 %4 不在 1 到 %5 之間")
-                                  .arg(prt.templateName(), item.name, QString::fromUtf8(what))
-                                  .arg(n)
-                                  .arg(kPrintColumns));
+            if (!rows::isColumnNumber(n))
+                throw processing::ChainError(
+                    QString("範本 %1 項目 %2 有列印控制步驟，但%3編號 %4 不在 1 到 %5 之間")
+                        .arg(prt.templateName(), item.name, QString::fromUtf8(what))
+                        .arg(n)
+                        .arg(rows::kColumnCount));
         }
         run.items << item;
     }
@@ -357,11 +357,8 @@ void TFormPrt::AcPrtProc(report::BandEvent& event) {
 
 void TFormPrt::AcPPShow() {
     TDM& d = dm();
-    d._SQLQuery = true;
-    d._SQLTXT = " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + quoted(d.sel._CountrySN) +
-                " AND CORPNO = " + quoted(d.sel._CorpNO) + " AND FORMNO = " + quoted(d.sel._FormNO) +
-                " AND PCFIELDNAME = " + quoted(itemName()) + " ORDER BY PPSORT ";
-    d.AcSQLPP();
+    d.openWith(d.CDSPP, " SELECT * FROM PRTPROC  WHERE COUNTRYSN = " + d.templateFilter() +
+                            " AND PCFIELDNAME = " + quoted(itemName()) + " ORDER BY PPSORT ");
     // The steps stay open when one is refused, so that an editor can still show and mend them.
     for (int s = 1; s <= d.CDSPP->recordCount(); ++s) {
         const int column = d.CDSPP->fieldIndex("AC");
@@ -369,20 +366,15 @@ void TFormPrt::AcPPShow() {
             continue;
         const QString p1 = d.CDSPP->valueAt(s, d.CDSPP->fieldIndex("P1")).toString();
         if (!printing::minimumFontSize(p1))
-            throw fb::DbError(QString("範本 %1 項目 %2 的列印控制 AcFAutoRowsHeight：最小字型大小「%3」"
-                                      "不是 1 以上的整數，無法列印")
-                                  .arg(templateName(), itemName(), text::trimmed(p1)));
+            throw processing::ChainError(printing::minimumFontSizeRefusal(*this, p1));
     }
 }
 
 void TFormPrt::AcPPGroupShow() {
     TDM& d = dm();
-    d._SQLQuery = true;
-    d._SQLTXT = "SELECT QRNAME FROM FORMITEM WHERE COUNTRYSN = " + quoted(d.sel._CountrySN) +
-                " AND CORPNO = " + quoted(d.sel._CorpNO) + " AND FORMNO = " + quoted(d.sel._FormNO) +
-                " AND FORMUSER = " + quoted(d.sel._FormUser) + " AND GROUPFIELD = " + quoted(itemName()) +
-                " ORDER BY QRGROUPSORT ";
-    d.AcSQLQ();
+    d.openWith(d.CDS, "SELECT QRNAME FROM FORMITEM WHERE COUNTRYSN = " + d.templateFilter() +
+                          " AND FORMUSER = " + quoted(d.sel._FormUser) +
+                          " AND GROUPFIELD = " + quoted(itemName()) + " ORDER BY QRGROUPSORT ");
 }
 
 // ---- the operations -------------------------------------------------------------------------

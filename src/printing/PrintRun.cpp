@@ -82,11 +82,7 @@ void checkSet3(TFormPrt& prt) {
 void saveKeyInRecord(TFormPrt& prt) {
     TDM& dm = prt.dm();
     dm._DSTRECTIME = text::dateTimeText(QDateTime::currentDateTime());
-    auto run = [&](const QString& sql) {
-        dm._SQLQuery = false;
-        dm._SQLTXT = sql;
-        dm.AcSQLQ();
-    };
+    auto run = [&](const QString& sql) { dm.executeWith(dm.CDS, sql); };
     // Every key-in row carries the stamp, so every saved row can be found again.
     run("UPDATE DSTSRC SET A170 = " + quoted(dm._DSTRECTIME));
     // The rows are filed with their template and account in the same statement: an UPDATE by
@@ -103,9 +99,7 @@ void saveKeyInRecord(TFormPrt& prt) {
 namespace {
 
 bool dsIsEmpty(TDM& dm) {
-    dm._SQLQuery = true;
-    dm._SQLTXT = "SELECT COUNT(*) AS N FROM DS";
-    dm.AcSQLQS();
+    dm.openWith(dm.CDSS, "SELECT COUNT(*) AS N FROM DS");
     return dm.CDSS->asInt("N") == 0;
 }
 
@@ -113,8 +107,7 @@ void processRows(TFormPrt& prt) {
     TDM& dm = prt.dm();
     const bool special = isSpecialTemplate(dm.sel._FormNO);
     if (dm.tpl._PrintType == 0) {
-        prt.AcInsDSItenNo();
-        prt.AcDataProc();
+        prt.AcDataProcIntoNewRows();
         if (special) {
             prt.AcInsDSItenNo();
             // The working rows are open on the first row since the chains ran.

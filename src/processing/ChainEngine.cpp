@@ -4,9 +4,6 @@
 #include "platform/fb/FbError.h"
 #include "platform/text/Text.h"
 
-#include <map>
-#include <memory>
-
 namespace processing {
 
 using fb::DbError;
@@ -74,14 +71,19 @@ void ChainEngine::runOperation(const QString& name) {
 }
 
 void ChainEngine::AcDPShow() {
-    m_dm._SQLQuery = true;
-    m_dm._SQLTXT = "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) +
-                   " AND CORPNO = " + quoted(m_dm.sel._CorpNO) + " AND FORMNO = " + quoted(m_dm.sel._FormNO) +
-                   " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ";
-    m_dm.AcSQLDP();
+    m_dm.openWith(m_dm.CDSDP, "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + m_dm.templateFilter() +
+                                  " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ");
 }
 
 void ChainEngine::AcDataProc() {
+    runChains(false);
+}
+
+void ChainEngine::AcDataProcIntoNewRows() {
+    runChains(true);
+}
+
+void ChainEngine::runChains(bool newPrintRows) {
     ds::Dataset* items = m_dm.CDSFormItem;
     if (!items->isOpen())
         m_dm.AcFormItemShow();
@@ -91,17 +93,31 @@ void ChainEngine::AcDataProc() {
     m_inRun = true;
     const int count = items->recordCount();
     try {
+        // The items' chains, read once for the run.
+        struct ItemChain {
+            int row = 0;
+            QList<rows::Step> steps;
+        };
+        QList<ItemChain> chains;
         for (int i = 1; i <= count; ++i) {
-            // A stop request ends the run between items; the print rows are emptied below.
-            quillon::checkStop();
             items->moveTo(i);
             if (items->trimmed("DSTSORT").isEmpty())
                 continue;
-            const QList<rows::Step> steps =
+            QList<rows::Step> steps =
                 rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
                                 {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
-            if (steps.isEmpty())
-                continue;
+            if (!steps.isEmpty())
+                chains << ItemChain{i, std::move(steps)};
+        }
+        // The working and print rows are read once; the steps work on them in memory and they are
+        // written back once, after the last step.
+        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
+        m_rows = &set;
+        for (const ItemChain& chain : chains) {
+            // A stop request ends the run between items; the print rows are emptied below.
+            quillon::checkStop();
+            const int i = chain.row;
+            items->moveTo(i);
             _QRDST = int(items->asInt("DSTSORT"));
             _QRDS = int(items->asInt("DSSORT"));
             requireColumn(_QRDST, "工作欄");
@@ -109,7 +125,7 @@ void ChainEngine::AcDataProc() {
             _FNS = "T2." + rows::columnName(_QRDST);
             _FND = "T1." + rows::columnName(_QRDS);
             _FNDST = rows::columnName(_QRDST);
-            for (const rows::Step& st : steps) {
+            for (const rows::Step& st : chain.steps) {
                 _P1 = st.p1;
                 _P2 = st.p2;
                 // Every step writes from the next print column on, also after a box split.
@@ -119,7 +135,11 @@ void ChainEngine::AcDataProc() {
                 items->moveTo(i);
             }
         }
+        quillon::checkStop();
+        set.flush(m_dm.SQLConnection1);
+        m_rows = nullptr;
     } catch (...) {
+        m_rows = nullptr;
         m_inRun = false;
         discardPrintRows();
         throw;
@@ -160,29 +180,70 @@ void ChainEngine::discardPrintRows() {
 }
 
 void ChainEngine::executeOnDS(const QString& sql) {
-    m_dm._SQLQuery = false;
-    m_dm._SQLTXT = sql;
-    m_dm.AcSQLDS();
+    m_dm.executeWith(m_dm.CDSDS, sql);
 }
 
 void ChainEngine::executeOnDST(const QString& sql) {
-    m_dm._SQLQuery = false;
-    m_dm._SQLTXT = sql;
-    m_dm.AcSQLDST();
+    m_dm.executeWith(m_dm.CDSDST, sql);
 }
 
 void ChainEngine::AcInsDSItenNo() {
     executeOnDS("INSERT INTO DS (ITEM_NO) SELECT ITEM_NO FROM DST ");
 }
 
-void ChainEngine::AcDSTFToDSF() {
-    executeOnDS("UPDATE DS T1 SET " + _FND + " = (SELECT " + _FNS +
-                " FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+int ChainEngine::columnOf(const QString& contextName) const {
+    const qsizetype dot = contextName.indexOf('.');
+    const std::optional<int> n = rows::columnNumber(dot < 0 ? contextName : contextName.mid(dot + 1));
+    if (!n)
+        fail(QString("「%1」不是 A1 到 A%2 的欄位").arg(contextName).arg(rows::kColumnCount));
+    return *n;
 }
 
+WorkingSet& ChainEngine::workingSet() {
+    if (!m_rows)
+        throw ChainError(QString("範本 %1 項目 %2 的處理步驟 %3 不在處理過程中，沒有工作資料")
+                             .arg(templateName(), itemName(), AC));
+    return *m_rows;
+}
+
+template <typename F> void ChainEngine::withRows(F f) {
+    if (m_rows) {
+        f(*m_rows);
+        return;
+    }
+    WorkingSet set = WorkingSet::load(m_dm.SQLConnection1);
+    m_rows = &set;
+    try {
+        f(set);
+    } catch (...) {
+        m_rows = nullptr;
+        throw;
+    }
+    m_rows = nullptr;
+    set.flush(m_dm.SQLConnection1);
+}
+
+// The working value into the print column, every print row (NULL where there is no working row).
+void ChainEngine::AcDSTFToDSF() {
+    const int from = columnOf(_FNS);
+    const int to = columnOf(_FND);
+    withRows([&](WorkingSet& ws) {
+        ws.fillPrintColumn(to,
+                           [&](const WorkingSet::Row* w) { return w ? w->values[from - 1] : Value::null(); });
+    });
+}
+
+// P1 + working value + P2 into the print column; a NULL working value stays NULL.
 void ChainEngine::AcS0002() {
-    executeOnDS("UPDATE DS T1 SET " + _FND + " = (SELECT " + quoted(_P1) + " || " + _FNS + " || " +
-                quoted(_P2) + " FROM DST  T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ");
+    const int from = columnOf(_FNS);
+    const int to = columnOf(_FND);
+    withRows([&](WorkingSet& ws) {
+        ws.fillPrintColumn(to, [&](const WorkingSet::Row* w) {
+            if (!w || w->values[from - 1].isNull())
+                return Value::null();
+            return Value(_P1 + w->values[from - 1].toString() + _P2);
+        });
+    });
     // Within a run the print rows are reopened once at its end.
     if (!m_inRun)
         m_dm.AcDSShow();
@@ -190,29 +251,24 @@ void ChainEngine::AcS0002() {
 
 void ChainEngine::AcDST2DST() {
     const QString filter =
-        " WHERE COUNTRYSN = " + quoted(m_dm.sel._CountrySN) + " AND CORPNO = " + quoted(m_dm.sel._CorpNO) +
-        " AND FORMNO = " + quoted(m_dm.sel._FormNO) + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
+        " WHERE COUNTRYSN = " + m_dm.templateFilter() + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
-    m_dm._SQLQuery = true;
-    m_dm._SQLTXT = " SELECT QRIMPORTFIELD FROM FORMITEM " + filter +
-                   " AND QRIMPORTSORT IS NOT NULL GROUP BY QRIMPORTFIELD ORDER BY MIN(DSTSORT) ";
-    m_dm.AcSQLQS();
+    m_dm.openWith(m_dm.CDSS,
+                  " SELECT QRIMPORTFIELD FROM FORMITEM " + filter +
+                      " AND QRIMPORTSORT IS NOT NULL GROUP BY QRIMPORTFIELD ORDER BY MIN(DSTSORT) ");
     QStringList names;
     for (int r = 1; m_dm.CDSS->moveTo(r); ++r)
         names << m_dm.CDSS->trimmed("QRIMPORTFIELD");
     for (const QString& v : names) {
-        m_dm._SQLQuery = true;
-        m_dm._SQLTXT = " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter + " AND QRNAME = " + quoted(v) +
-                       " ORDER BY DSTSORT ";
-        m_dm.AcSQLQD();
+        m_dm.openWith(m_dm.CDSD, " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
+                                     " AND QRNAME = " + quoted(v) + " ORDER BY DSTSORT ");
         if (m_dm.CDSD->recordCount() == 0 || m_dm.CDSD->trimmed("DSTSORT").isEmpty())
             throw ChainError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
         const int s = int(m_dm.CDSD->asInt("DSTSORT"));
         _FNS = rows::columnName(s);
-        m_dm._SQLTXT = " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
-                       " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
-                       "ORDER BY QRIMPORTFIELD ";
-        m_dm.AcSQLQD();
+        m_dm.openWith(m_dm.CDSD, " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
+                                     " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
+                                     "ORDER BY QRIMPORTFIELD ");
         QList<QPair<QString, int>> targets;
         for (int r = 1; m_dm.CDSD->moveTo(r); ++r)
             targets << qMakePair(m_dm.CDSD->trimmed("QRNAME"), int(m_dm.CDSD->asInt("DSTSORT")));
@@ -237,25 +293,13 @@ QList<WorkValue> ChainEngine::readWorkColumn() {
 
 QList<WorkValue> ChainEngine::readWorkColumn(int column) {
     requireColumn(column, "工作欄");
-    const fb::Result r = m_dm.SQLConnection1.execute(
-        QString("SELECT ITEM_NO, %1 FROM DST ORDER BY ITEM_NO").arg(rows::columnName(column)));
     QList<WorkValue> values;
-    values.reserve(r.rows.size());
-    for (const fb::Row& row : r.rows)
-        values << WorkValue{row[0].toInt64().value_or(0), row[1]};
+    withRows([&](WorkingSet& ws) {
+        values.reserve(qsizetype(ws.workRows().size()));
+        for (const WorkingSet::Row& row : ws.workRows())
+            values << WorkValue{row.itemNo, row.values[column - 1]};
+    });
     return values;
-}
-
-static void writeColumn(fb::Connection& conn, const QString& table, int column,
-                        const QList<WorkValue>& values) {
-    if (values.isEmpty())
-        return;
-    fb::Transaction tx(conn);
-    auto st =
-        conn.prepare(QString("UPDATE %1 SET %2 = ? WHERE ITEM_NO = ?").arg(table, rows::columnName(column)));
-    for (const WorkValue& w : values)
-        st->execute({w.value, Value(w.itemNo)});
-    tx.commit();
 }
 
 void ChainEngine::writeWorkColumn(const QList<WorkValue>& values) {
@@ -264,60 +308,64 @@ void ChainEngine::writeWorkColumn(const QList<WorkValue>& values) {
 
 void ChainEngine::writeWorkColumn(int column, const QList<WorkValue>& values) {
     requireColumn(column, "工作欄");
-    writeColumn(m_dm.SQLConnection1, "DST", column, values);
+    if (values.isEmpty())
+        return;
+    withRows([&](WorkingSet& ws) {
+        for (const WorkValue& w : values)
+            ws.setWork(w.itemNo, column, w.value);
+    });
 }
 
 void ChainEngine::writePrintColumn(int column, const QList<WorkValue>& values) {
     requireColumn(column, "列印欄");
-    writeColumn(m_dm.SQLConnection1, "DS", column, values);
+    if (values.isEmpty())
+        return;
+    withRows([&](WorkingSet& ws) {
+        for (const WorkValue& w : values)
+            ws.setPrint(w.itemNo, column, w.value);
+    });
 }
 
 void ChainEngine::writePrintColumns(const QMap<int, QList<WorkValue>>& columns) {
-    // A print row is 171 text columns wide and every update rewrites all of it: one update per
-    // row with all of its new values, whatever number of columns they fill.
-    QMap<qint64, QMap<int, Value>> byRow;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         requireColumn(it.key(), "列印欄");
-        for (const WorkValue& w : it.value())
-            byRow[w.itemNo][it.key()] = w.value;
-    }
-    if (byRow.isEmpty())
-        return;
-    fb::Connection& conn = m_dm.SQLConnection1;
-    std::map<QString, std::unique_ptr<fb::Statement>> prepared;
-    fb::Transaction tx(conn);
-    for (auto row = byRow.cbegin(); row != byRow.cend(); ++row) {
-        QStringList sets;
-        QList<Value> params;
-        for (auto col = row.value().cbegin(); col != row.value().cend(); ++col) {
-            sets << rows::columnName(col.key()) + " = ?";
-            params << col.value();
-        }
-        params << Value(row.key());
-        const QString sql = "UPDATE DS SET " + sets.join(", ") + " WHERE ITEM_NO = ?";
-        auto st = prepared.find(sql);
-        if (st == prepared.end())
-            st = prepared.emplace(sql, conn.prepare(sql)).first;
-        st->second->execute(params);
-    }
-    tx.commit();
+    withRows([&](WorkingSet& ws) {
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            for (const WorkValue& w : it.value())
+                ws.setPrint(w.itemNo, it.key(), w.value);
+    });
 }
 
+// Box i takes character i of the working value (an empty text past its end, NULL for NULL).
 void ChainEngine::splitIntoBoxes(int n) {
     _QRGN = n;
     if (n <= 0)
         return;
-    // Box i takes character i: one assignment per box, all in one statement, so that every
-    // print row (171 text columns wide) is rewritten once rather than once per box.
-    QStringList boxes;
+    const int from = columnOf(_FNS);
+    QList<int> boxes;
     for (int i = 1; i <= n; ++i) {
         requireColumn(_QRDS, "列印欄");
         _FND = "T1." + rows::columnName(_QRDS);
-        boxes << _FND + " =(SELECT SUBSTRING(" + _FNS + " FROM " + QString::number(i) +
-                     " FOR 1) FROM DST T2 WHERE T1.ITEM_NO = T2.ITEM_NO) ";
+        boxes << _QRDS;
         ++_QRDS;
     }
-    executeOnDS("UPDATE DS T1 SET " + boxes.join(", "));
+    withRows([&](WorkingSet& ws) {
+        QHash<qint64, QList<uint>> characters;
+        for (const WorkingSet::Row& w : ws.workRows())
+            if (!characters.contains(w.itemNo) && !w.values[from - 1].isNull())
+                characters.insert(w.itemNo, w.values[from - 1].toString().toUcs4());
+        for (int i = 0; i < boxes.size(); ++i) {
+            ws.fillPrintColumn(boxes[i], [&](const WorkingSet::Row* w) {
+                if (!w || w->values[from - 1].isNull())
+                    return Value::null();
+                const QList<uint>& cs = characters[w->itemNo];
+                if (i >= cs.size())
+                    return Value(QString());
+                const char32_t c = cs[i];
+                return Value(QString::fromUcs4(&c, 1));
+            });
+        }
+    });
 }
 
 void ChainEngine::padWorkColumn(bool refuseOverflow) {

@@ -6,6 +6,7 @@
 // the operations the system defines. The step context (_QRDST, _QRDS, _FNS, _FND, ...) is shared
 // by all operations and by the print controls of the print host.
 
+#include "WorkingSet.h"
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
 #include "platform/base/Error.h"
@@ -57,7 +58,10 @@ public:
     const ChainRegistry& operations() const { return m_ops; }
 
     // ---- actions --------------------------------------------------------------------------
-    void AcDataProc();    // runs the chains of every item over every working row
+    void AcDataProc(); // runs the chains of every item over every working row
+    // AcInsDSItenNo followed by AcDataProc, the new print rows made in memory and written once with
+    // the results (nothing is written when a step fails).
+    void AcDataProcIntoNewRows();
     void AcDPShow();      // loads the steps of the current FORMITEM row into CDSDP
     void AcInsDSItenNo(); // one print row per working row
     void AcDSTFToDSF();   // working column -> current print column, every row
@@ -91,18 +95,19 @@ public:
     [[noreturn]] void fail(const QString& why) const;
 
     // Working values of the current item's working column (or of working column `column`), in
-    // ITEM_NO order.
+    // ITEM_NO order, as the earlier steps of the run left them.
     QList<WorkValue> readWorkColumn();
     QList<WorkValue> readWorkColumn(int column);
-    // Writes changed working values (by ITEM_NO) in one transaction.
+    // Sets working values (by ITEM_NO) in the run's rows; later steps and items read them, and
+    // they are written back at the end of the run.
     void writeWorkColumn(const QList<WorkValue>& values);
     void writeWorkColumn(int column, const QList<WorkValue>& values);
-    // Writes values into print column `column` of the print rows with the same ITEM_NO.
+    // Sets print column `column` of the print rows with the same ITEM_NO.
     void writePrintColumn(int column, const QList<WorkValue>& values);
-    // Writes several print columns (column -> values by ITEM_NO), each print row once, in one
-    // transaction.
+    // Sets several print columns (column -> values by ITEM_NO).
     void writePrintColumns(const QMap<int, QList<WorkValue>>& columns);
-    // Runs a statement on the print rows / working rows through the data module.
+    // Runs a statement on the print rows / working rows through the data module (outside the
+    // run's rows: for the actions that work on the tables themselves).
     void executeOnDS(const QString& sql);
     void executeOnDST(const QString& sql);
 
@@ -121,6 +126,11 @@ public:
     // Characters as the database counts them (rows::charLength).
     static int charLength(const QString& s) { return rows::charLength(s); }
 
+    // The rows of the run in memory (see WorkingSet). Outside a run every operation works on a
+    // working set of its own, read before it and written after it.
+    WorkingSet& workingSet();
+    bool hasWorkingSet() const { return m_rows != nullptr; }
+
 protected:
     // Called when a step fails: the print rows are emptied so nothing half-processed prints.
     void discardPrintRows();
@@ -131,12 +141,19 @@ private:
     // interruption becomes ChainError naming the step; a database error keeps its type and gets
     // the step in front of its message.
     void runStep(const QString& name);
+    void runChains(bool newPrintRows);
     // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
     QString stepContext() const;
+
+    // The column a step-context name ("T1.A5", "T2.A5" or "A5") stands for; fails otherwise.
+    int columnOf(const QString& contextName) const;
+    // Runs f with a working set: the run's, else one read before and written after f.
+    template <typename F> void withRows(F f);
 
     TDM& m_dm;
     ChainRegistry m_ops;
     bool m_inRun = false;
+    WorkingSet* m_rows = nullptr;
 };
 
 // Registration of the operation families into an engine's registry.

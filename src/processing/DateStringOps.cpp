@@ -289,12 +289,9 @@ void markInNumberedBox(ChainEngine& e) {
 // that imports this one; a character not in P1 writes nothing to mark.
 void boxNumberByLastCharacter(ChainEngine& e) {
     TDM& dm = e.dm();
-    dm._SQLQuery = true;
-    dm._SQLTXT = " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " +
-                 quoted(dm.sel._CountrySN) + " AND CORPNO = " + quoted(dm.sel._CorpNO) +
-                 " AND FORMNO = " + quoted(dm.sel._FormNO) + " AND FORMUSER = " + quoted(dm.sel._FormUser) +
-                 " AND QRIMPORTFIELD = " + quoted(e.itemName());
-    dm.AcSQLQD();
+    dm.openWith(dm.CDSD, " SELECT DISTINCT QRIMPORTFIELD,DSTSORT FROM FORMITEM  WHERE COUNTRYSN = " +
+                             dm.templateFilter() + " AND FORMUSER = " + quoted(dm.sel._FormUser) +
+                             " AND QRIMPORTFIELD = " + quoted(e.itemName()));
     if (dm.CDSD->recordCount() == 0 || dm.CDSD->trimmed("DSTSORT").isEmpty())
         e.fail("沒有引用這個項目的項目，選項編號無處可寫");
     const int target = int(dm.CDSD->asInt("DSTSORT"));
@@ -326,9 +323,7 @@ void oneLineOrTwo(ChainEngine& e) {
             continue;
         const QString v = text::trimmed(w.text());
         const int n = rows::charLength(v);
-        dm._SQLQuery = true;
-        dm._SQLTXT = "SELECT * FROM CUSTOMER WHERE CUSTNAME = " + quoted(v) + " ";
-        dm.AcSQLQD();
+        dm.openWith(dm.CDSD, "SELECT * FROM CUSTOMER WHERE CUSTNAME = " + quoted(v) + " ");
         const QString name1 = dm.CDSD->recordCount() > 0 ? dm.CDSD->trimmed("CUSTNAME1") : QString();
         const QString name2 = dm.CDSD->recordCount() > 0 ? dm.CDSD->trimmed("CUSTNAME2") : QString();
         if (!name1.isEmpty()) {

@@ -417,7 +417,7 @@ void TestPrintControls::refused() {
     if (ac == QLatin1String("AcFAutoRowsHeight")) {
         // Loading the item's steps refuses them too, and leaves them open for mending.
         QVERIFY(m_dm->CDSFormItem->locate({"QRNAME"}, {"QRDBText001"}));
-        QVERIFY_THROWS_EXCEPTION(fb::DbError, m_prt->AcPPShow());
+        QVERIFY_THROWS_EXCEPTION(processing::ChainError, m_prt->AcPPShow());
         QCOMPARE(m_dm->CDSPP->recordCount(), 1);
     }
 }

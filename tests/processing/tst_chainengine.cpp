@@ -105,6 +105,9 @@ private slots:
     void refusals_data();
     void refusals();
     void printRowsEmptiedOnError();
+    void failedRunLeavesWorkingRowsAsTheyWere();
+    void writesSeenByLaterStepsAndItems();
+    void valueLongerThanItsColumnStopsTheStep();
     void stepAfterBoxSplitWritesNextColumn();
     void contextSetAfreshPerItem();
     void itemsWithoutWorkingColumnRunNothing();
@@ -295,6 +298,57 @@ void TestChainEngine::printRowsEmptiedOnError() {
     f.setWork(1, {"payee"});
     f.setWork(2, {"not money"});
     QVERIFY_THROWS_EXCEPTION(processing::ChainError, f.run());
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
+}
+
+void TestChainEngine::failedRunLeavesWorkingRowsAsTheyWere() {
+    f.reset();
+    // The first item rewrites its working value in place before the second one fails.
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addItem("QRDBText002", Value(2), Value(2));
+    f.addStep("QRDBText001", 1, "AcI0001", "", "0");
+    f.addStep("QRDBText002", 1, "AcICurrencyToTaiwan");
+    f.setWork(1, {"1234.5", "99"});
+    f.setWork(2, {"12", "not money"});
+    const Rows before = f.working(1, 3);
+    QVERIFY_THROWS_EXCEPTION(processing::ChainError, f.run());
+    QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
+    QCOMPARE(f.working(1, 3), before);
+}
+
+void TestChainEngine::writesSeenByLaterStepsAndItems() {
+    f.reset();
+    // Two steps of one item over working column 1: the wrap sees the thousands the first wrote
+    // (both write the item's print column; the later write wins).
+    f.addItem("QRDBText001", Value(1), Value(1));
+    f.addStep("QRDBText001", 1, "AcI0001", "", "0");
+    f.addStep("QRDBText001", 2, "AcS0002", "[", "]");
+    // A later item pads the same working column in place, and a third one reads the padding.
+    f.addItem("QRDBText002", Value(1), Value(2), 7);
+    f.addStep("QRDBText002", 1, "AcSPAD", "-");
+    f.addItem("QRDBText003", Value(1), Value(3));
+    f.addStep("QRDBText003", 1, "AcS0002", "<", ">");
+    f.setWork(1, {"1234.5", "1000000"});
+    f.run();
+    QCOMPARE(f.printed(1, 3), (Rows{{"[1,235]", "", "<--1,235>"}, {"[1,000,000]", "", "<1,000,000>"}}));
+    // The working rows keep the last rewrite, for the print records and the callers.
+    QCOMPARE(f.working(1, 1), (Rows{{"--1,235"}, {"1,000,000"}}));
+}
+
+void TestChainEngine::valueLongerThanItsColumnStopsTheStep() {
+    f.reset();
+    // Print column A40 holds 64 characters: the database's refusal, told with the step.
+    f.addItem("QRDBText001", Value(1), Value(40));
+    f.addStep("QRDBText001", 1, "AcS0002", "[", "]");
+    f.setWork(1, {QString(63, u'字')});
+    try {
+        f.run();
+        QFAIL("the step was accepted");
+    } catch (const fb::DbError& e) {
+        for (const QString& part :
+             {QStringLiteral("QRDBText001"), QStringLiteral("AcS0002"), QStringLiteral("truncation")})
+            QVERIFY2(e.message().contains(part), qPrintable(e.message()));
+    }
     QCOMPARE(f.db().execute("SELECT COUNT(*) FROM DS").rows[0][0].toString(), QString("0"));
 }
 
