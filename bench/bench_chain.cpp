@@ -47,7 +47,7 @@ Timing runOnce(TDM& dm, TFormPrt& prt, int rows) {
     auto& c = dm.SQLConnection1;
     c.execute("DELETE FROM DS");
     c.execute("DELETE FROM DST");
-    c.begin();
+    fb::Transaction tx(c);
     auto ins = c.prepare("INSERT INTO DST (ITEM_NO, A1, A2, A3, A4, A5, A6, A7, A8, A9, A10) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 1; i <= rows; ++i) {
@@ -57,7 +57,7 @@ Timing runOnce(TDM& dm, TFormPrt& prt, int rows) {
             v << fb::Value(k == 9 ? QString("備註 %1").arg(i) : amount);
         ins->execute(v);
     }
-    c.commit();
+    tx.commit();
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuSeconds();
