@@ -376,11 +376,11 @@ void TestChainEngine::contextSetAfreshPerItem() {
     f.setWork(3, {"1", "20"});
     f.run();
     QCOMPARE(f.printed(1, 5), (Rows{{" ", "壹", "貳", "甲", "壹元"}, {"參", "肆", "伍", "乙", "貳拾元"}}));
-    QCOMPARE(f.prt->_QRDST, 3);
-    QCOMPARE(f.prt->_FND, QString("T1.A5"));
+    QCOMPARE(f.prt()._QRDST, 3);
+    QCOMPARE(f.prt()._FND, QString("T1.A5"));
     // Both row tables are open afterwards, ordered by ITEM_NO.
-    QCOMPARE(f.dm->CDSDS->recordCount(), 2);
-    QCOMPARE(f.dm->CDSDST->recordCount(), 2);
+    QCOMPARE(f.dm().CDSDS->recordCount(), 2);
+    QCOMPARE(f.dm().CDSDST->recordCount(), 2);
 }
 
 void TestChainEngine::itemsWithoutWorkingColumnRunNothing() {
@@ -436,7 +436,7 @@ void TestChainEngine::oneChainForEveryDefinition() {
     f.addItem("QRDBText001", Value(1), Value(1), 0, "0012-345678");
     f.addStep("QRDBText001", 1, "AcICurrencyToTaiwan");
     f.setWork(1, {"30"});
-    f.dm->sel._FormUser = "0012-345678";
+    f.dm().sel._FormUser = "0012-345678";
     f.run();
     QCOMPARE(f.printed(1, 1), (Rows{{"參拾元"}}));
 }
@@ -448,14 +448,14 @@ void TestChainEngine::importedValuesCopied() {
     f.addStep("QRDBText001", 1, "AcS0002");
     f.addStep("QRDBText002", 1, "AcICurrencyToTaiwan");
     f.setWork(1, {"700", "80"});
-    f.dm->AcFormItemShow();
-    f.prt->AcDST2DST();
+    f.dm().AcFormItemShow();
+    f.prt().AcDST2DST();
     f.run();
     QCOMPARE(f.printed(1, 2), (Rows{{"700", "柒佰元"}, {"80", "捌拾元"}}));
     // Importing a name no item carries is refused with that name.
     f.addItem("QRDBText003", Value(3), Value(3), 0, "PATTERN", "QRGhost");
     try {
-        f.prt->AcDST2DST();
+        f.prt().AcDST2DST();
         QFAIL("an import of a missing item was accepted");
     } catch (const processing::ChainError& e) {
         QVERIFY2(e.message().contains("QRGhost"), qPrintable(e.message()));
@@ -470,16 +470,16 @@ void TestChainEngine::demoCheque() {
         "'2024/05/01', '三月份貨款')");
     f.db().execute(
         "INSERT INTO DST (ITEM_NO, A1, A2, A3, A4) VALUES (2, '王小明', '100002345', '2024/05/02', '')");
-    f.dm->sel._FormUser = "PATTERN";
-    f.dm->sel._CountrySN = "TW";
-    f.dm->sel._CorpNO = "998";
-    f.dm->AcFormShow();
-    QVERIFY(f.dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
-    f.dm->AcFormAttribSet();
-    f.dm->AcFormItemShow();
-    f.prt->AcDST2DST();
-    f.prt->AcInsDSItenNo();
-    f.prt->AcDataProc();
+    f.dm().sel._FormUser = "PATTERN";
+    f.dm().sel._CountrySN = "TW";
+    f.dm().sel._CorpNO = "998";
+    f.dm().AcFormShow();
+    QVERIFY(f.dm().CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
+    f.dm().AcFormAttribSet();
+    f.dm().AcFormItemShow();
+    f.prt().AcDST2DST();
+    f.prt().AcInsDSItenNo();
+    f.prt().AcDataProc();
     const Rows payee = f.printed(1, 2);
     QCOMPARE(payee[0], (QStringList{"台灣範例實業股份有限公司", "壹萬貳仟參佰肆拾伍元整"}));
     QCOMPARE(payee[1], (QStringList{"王小明", "壹億零貳仟參佰肆拾伍元整"}));
@@ -545,9 +545,9 @@ void TestChainEngine::demoChequeWordsAndBoxesAgree() {
 
 void TestChainEngine::stopRequestEndsTheRunBetweenItems() {
     static bool secondRan = false;
-    f.prt->operations().add("AcTestRequestStop",
-                            [](processing::ChainEngine&) { quillon::requestStop(SIGTERM); });
-    f.prt->operations().add("AcTestMark", [](processing::ChainEngine&) { secondRan = true; });
+    f.prt().operations().add("AcTestRequestStop",
+                             [](processing::ChainEngine&) { quillon::requestStop(SIGTERM); });
+    f.prt().operations().add("AcTestMark", [](processing::ChainEngine&) { secondRan = true; });
     f.reset();
     f.addItem("QRDBText001", Value(1), Value(1));
     f.addItem("QRDBText002", Value(2), Value(2));
@@ -563,12 +563,12 @@ void TestChainEngine::stopRequestEndsTheRunBetweenItems() {
 }
 
 void TestChainEngine::actionsByName() {
-    QVERIFY(f.prt->hasAction("AcDataProc"));
-    QVERIFY(f.prt->operations().contains("AcICurrencyToTaiwanSplit2"));
-    QVERIFY(!f.prt->operations().contains("AcGoPrinting"));
+    QVERIFY(f.prt().hasAction("AcDataProc"));
+    QVERIFY(f.prt().operations().contains("AcICurrencyToTaiwanSplit2"));
+    QVERIFY(!f.prt().operations().contains("AcGoPrinting"));
     // Every catalogue row names an operation of the registry.
     for (const fb::Row& r : f.db().execute("SELECT AC FROM DATACTRL").rows)
-        QVERIFY2(f.prt->operations().contains(text::trimmed(r[0].toString())), qPrintable(r[0].toString()));
+        QVERIFY2(f.prt().operations().contains(text::trimmed(r[0].toString())), qPrintable(r[0].toString()));
     QVERIFY(f.db()
                 .execute("SELECT COUNT(*) FROM DATACTRL WHERE AC = 'AcICurrencyToTaiwan'")
                 .rows[0][0]

@@ -337,8 +337,8 @@ void TestDateStringOps::keyInDates() {
     f.setColumn("DSTSRC", 2, {"104/8/31", "", "2015-8-31", "12/1/5"});
     f.setWork(1, {"old", "", "old", "old"});
     f.setWork(2, {"王小明", "李四", "張三", "陳五"});
-    f.dm->AcInputItemShow();
-    processing::AcDateTypeChang(*f.prt);
+    f.dm().AcInputItemShow();
+    processing::AcDateTypeChang(f.prt());
     QCOMPARE(f.working(1, 2),
              (Rows{{"2015/8/31", "王小明"}, {"", "李四"}, {"2015/8/31", "張三"}, {"1923/1/5", "陳五"}}));
 }
@@ -370,26 +370,26 @@ void TestDateStringOps::keyInDatesRefused() {
         {Value(dstsort), Value(dstField)});
     f.setColumn("DSTSRC", 2, {value});
     f.setWork(1, {"old"});
-    f.dm->AcInputItemShow();
-    const QString msg = errorOf([&] { processing::AcDateTypeChang(*f.prt); });
+    f.dm().AcInputItemShow();
+    const QString msg = errorOf([&] { processing::AcDateTypeChang(f.prt()); });
     QVERIFY2(msg.contains("發票日期") && msg.contains(messagePart), qPrintable(msg));
     QCOMPARE(f.working(1, 1), (Rows{{"old"}}));
 }
 
 void TestDateStringOps::demoChequeMinguoDate() {
     f.reset();
-    f.dm->sel._CorpNO = "998";
-    f.dm->AcFormShow();
-    QVERIFY(f.dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
-    f.dm->AcFormAttribSet();
+    f.dm().sel._CorpNO = "998";
+    f.dm().AcFormShow();
+    QVERIFY(f.dm().CDSForm->locate({"FORMNO"}, {"TWDEMO01"}));
+    f.dm().AcFormAttribSet();
     f.setWork(1, {"台灣範例實業股份有限公司", "王小明"});
     f.setWork(2, {"12345", "100"});
     f.setWork(3, {"2024/05/01", "2024/12/25"});
     f.setWork(4, {"三月份貨款", ""});
-    f.dm->AcFormItemShow();
-    f.prt->AcDST2DST();
-    f.prt->AcInsDSItenNo();
-    f.prt->AcDataProc();
+    f.dm().AcFormItemShow();
+    f.prt().AcDST2DST();
+    f.prt().AcInsDSItenNo();
+    f.prt().AcDataProc();
     QCOMPARE(f.printed(3, 6), (Rows{{"113", "5", "1", "三月份貨款"}, {"113", "12", "25", ""}}));
     // The month and day are box items of the date item, in their gaps of the cheque.
     const fb::Result boxes = f.db().execute("SELECT QRNAME, GROUPFIELD, QRGROUPSORT, DSTSORT, DSSORT, QRLEFT "
@@ -424,14 +424,14 @@ void TestDateStringOps::catalogue() {
                             "AcInpItemToPrtItem",
                             "AcInpItemToPrtItemNoGroup"};
     for (const QString& n : names) {
-        QVERIFY2(f.prt->operations().contains(n), qPrintable(n));
+        QVERIFY2(f.prt().operations().contains(n), qPrintable(n));
         const fb::Result r = f.db().execute("SELECT DCTYPE, CAPTION FROM DATACTRL WHERE AC = ?", {Value(n)});
         QVERIFY2(r.rows.size() == 1, qPrintable(n));
         QCOMPARE(text::trimmed(r.rows[0][0].toString()),
                  n.startsWith("AcD") ? QString("AcD") : QString("AcS"));
     }
-    QVERIFY(f.prt->operations().contains("AcDateYear"));
-    QVERIFY(f.prt->operations().contains("AcDateTypeChang"));
+    QVERIFY(f.prt().operations().contains("AcDateYear"));
+    QVERIFY(f.prt().operations().contains("AcDateTypeChang"));
 }
 
 QTEST_GUILESS_MAIN(TestDateStringOps)

@@ -2,9 +2,7 @@
 // A small template of our own on a fresh database, for running processing chains: items, their
 // steps and working rows are put in by the test, the chains run, and the print rows come back.
 
-#include "TestSupport.h"
-#include "data/FrmDM_.h"
-#include "printing/FrmPrt.h"
+#include "ProgramFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,22 +45,21 @@ struct StepCase {
     }
 };
 
-class ChainFixture {
+// The program on the demo database with a template of the test's own (TW/T01/CHAIN), used by a
+// test class as a member.
+class ChainFixture : public testsupport::ProgramFixture {
 public:
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TFormPrt> prt;
     QString caption = "發票日期"; // QRCAPTION of the items added
 
     void open() {
-        const fb::ConnectOptions o = testsupport::newDatabase(true);
-        QDir::setCurrent(QFileInfo(o.database).absolutePath());
-        dm = std::make_unique<TDM>();
-        if (!dm->StartUp())
-            qFatal("%s", qPrintable(dm->startError()));
-        prt = std::make_unique<TFormPrt>(*dm);
+        startUp();
+        if (QTest::currentTestFailed())
+            qFatal("the program could not start on a new database");
     }
 
-    fb::Connection& db() { return dm->SQLConnection1; }
+    TDM& dm() { return *m_dm; }
+    TFormPrt& prt() { return *m_prt; }
+    using ProgramFixture::db;
 
     // Empties the test template and the row tables.
     void reset() {
@@ -70,10 +67,10 @@ public:
             db().execute(QString("DELETE FROM %1 WHERE FORMNO = 'CHAIN'").arg(t));
         for (const char* t : {"DST", "DS", "DSTSRC"})
             db().execute(QString("DELETE FROM %1").arg(t));
-        dm->sel._CountrySN = "TW";
-        dm->sel._CorpNO = "T01";
-        dm->sel._FormNO = "CHAIN";
-        dm->sel._FormUser = "PATTERN";
+        m_dm->sel._CountrySN = "TW";
+        m_dm->sel._CorpNO = "T01";
+        m_dm->sel._FormNO = "CHAIN";
+        m_dm->sel._FormUser = "PATTERN";
     }
 
     void addItem(const QString& name, const fb::Value& dstsort, const fb::Value& dssort, int boxes = 0,
@@ -110,22 +107,13 @@ public:
     void setWork(int column, const QStringList& values) { setColumn("DST", column, values); }
 
     void run() {
-        dm->AcFormItemShow();
-        prt->AcInsDSItenNo();
-        prt->AcDataProc();
+        m_dm->AcFormItemShow();
+        m_prt->AcInsDSItenNo();
+        m_prt->AcDataProc();
     }
 
     // Selects the demo cheque TW/998/TWDEMO01 (standard definition) and its print items.
-    void selectDemoCheque() {
-        dm->sel._FormUser = "PATTERN";
-        dm->sel._CountrySN = "TW";
-        dm->sel._CorpNO = "998";
-        dm->AcFormShow();
-        if (!dm->CDSForm->locate({"FORMNO"}, {"TWDEMO01"}))
-            qFatal("the demo cheque is missing");
-        dm->AcFormAttribSet();
-        dm->AcFormItemShow();
-    }
+    void selectDemoCheque() { m_dm->selectTemplate("TW", "998", "TWDEMO01", "PATTERN"); }
 
     // Runs the demo cheque's chains as the print run does, over one working row per entry of
     // `rows` (payee, amount, date, memo in A1 ... A4).
@@ -139,9 +127,9 @@ public:
             setWork(c + 1, values);
         }
         selectDemoCheque();
-        prt->AcDST2DST();
-        prt->AcInsDSItenNo();
-        prt->AcDataProc();
+        m_prt->AcDST2DST();
+        m_prt->AcInsDSItenNo();
+        m_prt->AcDataProc();
     }
 
     // Runs one step on item QRDBText001 (working column 1, print columns from 1) over the values;
