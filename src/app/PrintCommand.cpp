@@ -2,6 +2,7 @@
 
 #include "RowsFile.h"
 #include "data/FrmDM_.h"
+#include "data/RowTables.h"
 #include "platform/base/Interrupt.h"
 #include "platform/fb/FbError.h"
 #include "platform/text/Text.h"
@@ -51,7 +52,7 @@ void loadWorkingRows(TDM& dm, const QString& path, const QList<QStringList>& row
         QStringList marks{"?"};
         QList<fb::Value> values{fb::Value(r + 1)};
         for (int k = 0; k < rows[r].size(); ++k) {
-            cols << "A" + QString::number(k + 1);
+            cols << rows::columnName(k + 1);
             marks << "?";
             values << fb::Value(rows[r][k]);
         }

@@ -1,6 +1,7 @@
 #include "PageAssembly.h"
 
 #include "FrmPrt.h"
+#include "data/RowTables.h"
 #include "platform/report/ImageCache.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportRenderer.h"
@@ -267,7 +268,7 @@ Element repetition(TFormPrt& prt, const Element& source, const ItemReader& item,
                               .arg(prt.templateName(), source.name));
         const int h = m + k * prt._QRDBTNUM;
         e.name = numbered("QRDBText", h);
-        e.column = "A" + QString::number(h);
+        e.column = rows::columnName(h);
         e.text = QString::number(k); // design caption
     }
     return e;
@@ -451,9 +452,9 @@ void packSheetRows(TFormPrt& prt) {
     QStringList names{"ITEM_NO"};
     QStringList marks{"?"};
     for (int c = 1; c <= perForm; ++c)
-        workColumns << work.fieldIndex("A" + QString::number(c));
+        workColumns << work.fieldIndex(rows::columnName(c));
     for (int c = 1; c <= forms * perForm; ++c) {
-        names << "A" + QString::number(c);
+        names << rows::columnName(c);
         marks << "?";
     }
     const int itemNoColumn = work.fieldIndex("ITEM_NO");

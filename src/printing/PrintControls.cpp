@@ -1,6 +1,7 @@
 #include "PrintControls.h"
 
 #include "FrmPrt.h"
+#include "data/RowTables.h"
 #include "platform/report/Fonts.h"
 #include "platform/text/Text.h"
 
@@ -66,7 +67,7 @@ QString printValue(TFormPrt& prt, int column) {
         return {};
     if (!rows::isColumnNumber(column))
         prt.fail(QString("列印欄 A%1 不存在").arg(column));
-    return text::trimmed(prt.dm().CDSDS->text("A" + QString::number(column)));
+    return text::trimmed(prt.dm().CDSDS->text(rows::columnName(column)));
 }
 
 // DST record of the working row with the print row's ITEM_NO (0 when there is none).
@@ -255,7 +256,7 @@ void setItemContext(TFormPrt& prt, const ControlItem& item) {
     prt._QRDS = item.ds;
     prt._FNS = "T2.A" + QString::number(item.dst);
     prt._FND = "T1.A" + QString::number(item.ds);
-    prt._FNDST = "A" + QString::number(item.dst);
+    prt._FNDST = rows::columnName(item.dst);
 }
 
 void showExtra(TFormPrt& prt, const QString& name) {
@@ -405,7 +406,7 @@ void TFormPrt::AcFixRows() {
     const QStringList members = printing::fixedLineMembers(*this, lines);
     ds::Dataset& rows = *dm().CDSDS;
     for (int i = 0; i < shown.size(); ++i) {
-        rows.setValue("A" + QString::number(_QRDS + i), Value(shown[i]));
+        rows.setValue(rows::columnName(_QRDS + i), Value(shown[i]));
         printing::namedElement(*this, members[i]).fontSize = size;
     }
     rows.post();

@@ -2,6 +2,7 @@
 
 #include "FrmPrt.h"
 #include "PageAssembly.h"
+#include "data/RowTables.h"
 #include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
 #include "platform/report/ReportEngine.h"
@@ -60,12 +61,12 @@ void checkSet3(TFormPrt& prt) {
     work.first();
     dsRows.first();
     for (int c = 1; c <= n; ++c)
-        work.setValue("A" + QString::number(c), dsRows.value("A" + QString::number(c)));
+        work.setValue(rows::columnName(c), dsRows.value(rows::columnName(c)));
     work.post();
     work.applyUpdates();
     QList<Value> first;
     for (int c = 1; c <= n; ++c)
-        first << work.value("A" + QString::number(c));
+        first << work.value(rows::columnName(c));
 
     dm.AcDSDelAll();
     dm.AcDSShow();
@@ -73,7 +74,7 @@ void checkSet3(TFormPrt& prt) {
         dm.CDSDS->append();
         dm.CDSDS->setValue("ITEM_NO", Value(i));
         for (int c = 1; c <= n; ++c)
-            dm.CDSDS->setValue("A" + QString::number(c), first[c - 1]);
+            dm.CDSDS->setValue(rows::columnName(c), first[c - 1]);
         dm.CDSDS->post();
     }
     dm.CDSDS->applyUpdates();
@@ -112,7 +113,7 @@ void processRows(TFormPrt& prt) {
             prt.AcInsDSItenNo();
             // The working rows are open on the first row since the chains ran.
             for (int c = 1; c <= 20; ++c)
-                if (!dm.CDSDST->trimmed("A" + QString::number(c)).isEmpty())
+                if (!dm.CDSDST->trimmed(rows::columnName(c)).isEmpty())
                     prt._DSTFieldNum = c;
             dm.AcDSShow();
             dm.CDSDS->applyUpdates();
