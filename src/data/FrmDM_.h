@@ -144,6 +144,10 @@ public:
         QString _FormNO;
         QString _FormUser; // "PATTERN" or an account's own definition
         QString _ACCNO;
+        QString _ORGNO; // organisation of the chosen account
+        QString _ORGNAME;
+        QString _FormName;
+        QString _FormType;         // the form kind's deposit types (AGetFormType)
         bool _FormShowAll = false; // AcFormShow lists every institution's templates
     } sel;
     QString _DSTSRC_ORGNAME;
@@ -167,7 +171,13 @@ public:
     bool _InputItemGetNotStaticText = false;
     QString _DSTRecordGetAmount;
     QString _DSTRECTIME;
-    int iTFormWidth = 0; // main window size
+    // Set by choosing a template for key-in (AcFormDBGrid) and read by the key-in and the print.
+    bool _FormCodeReg = false;   // the template uses registered form numbers (FORM.FORMCODE)
+    bool _FormCodeMsgOK = false; // the registered-number message was shown once
+    bool _StaticText = false;    // the template has a designed input layout
+    bool _Printed = false;       // cleared before a print run of the key-in
+    QString _PrtRecordFormCode;  // the current registered form number
+    int iTFormWidth = 0;         // main window size
     int iTFormHeight = 0;
 
 private:

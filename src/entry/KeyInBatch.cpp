@@ -1,0 +1,138 @@
+#include "KeyInBatch.h"
+
+#include "KeyInController.h"
+#include "data/RowTables.h"
+#include "platform/base/Error.h"
+#include "platform/base/Interrupt.h"
+#include "platform/text/Text.h"
+
+#include <QHash>
+
+namespace entry {
+
+namespace {
+
+[[noreturn]] void refuse(int line, const QString& caption, const QString& why) {
+    if (caption.isEmpty())
+        throw quillon::InputError(QString("第 %1 行：%2").arg(line).arg(why));
+    throw quillon::InputError(QString("第 %1 行「%2」：%3").arg(line).arg(caption, why));
+}
+
+QString captionOf(const KeyInController& keyIn, int n) {
+    const InputField* f = keyIn.inputInterface().field(n);
+    if (!f)
+        return {};
+    return f->row.caption.isEmpty() ? f->row.icname : f->row.caption;
+}
+
+} // namespace
+
+QList<int> keyInColumns(const InputInterface& ii, const QStringList& header) {
+    QList<int> columns;
+    for (int i = 0; i < header.size(); ++i) {
+        const QString name = text::trimmed(header[i]);
+        QList<int> matches;
+        for (const InputField& f : ii.fields)
+            if (!name.isEmpty() && (f.row.icname == name || f.row.caption == name) &&
+                !matches.contains(f.number))
+                matches << f.number;
+        if (matches.isEmpty())
+            refuse(1, {}, QString("第 %1 欄「%2」不是這個範本的輸入欄位").arg(i + 1).arg(name));
+        if (matches.size() > 1)
+            refuse(1, {}, QString("第 %1 欄「%2」同時是幾個輸入欄位的名稱，無法分辨").arg(i + 1).arg(name));
+        if (columns.contains(matches.first()))
+            refuse(1, {}, QString("第 %1 欄「%2」重複了前面的欄位").arg(i + 1).arg(name));
+        columns << matches.first();
+    }
+    return columns;
+}
+
+KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QList<QStringList>& lines,
+                     int firstLine, const std::function<int(int)>& columnWidth) {
+    KeyInRows out;
+    QStringList messages;
+    keyIn.onMessage = [&messages](const QString& m) { messages << m; };
+    keyIn.onFieldChanged = nullptr;
+    keyIn._PreviewClear = true;
+    for (int l = 0; l < lines.size(); ++l) {
+        quillon::checkStop();
+        const int line = firstLine + l;
+        const QStringList& cells = lines[l];
+        if (cells.size() > columns.size())
+            refuse(line, {}, QString("有 %1 欄，比標題列的 %2 欄多").arg(cells.size()).arg(columns.size()));
+        QHash<int, QString> cellOf;
+        for (int i = 0; i < cells.size(); ++i)
+            cellOf.insert(columns[i], cells[i]);
+
+        keyIn.AcButPrintAdd();
+        QList<int> reached;
+        int f = keyIn.focusRequest() ? keyIn.focusRequest() : keyIn.nextField(0);
+        keyIn.clearFocusRequest();
+        while (f > 0) {
+            reached << f;
+            const QString caption = captionOf(keyIn, f);
+            messages.clear();
+            keyIn.enter(f);
+            const QString cell = cellOf.value(f);
+            LeaveResult result;
+            bool left = false;
+            const InputField* field = keyIn.inputInterface().field(f);
+            if (!cell.isEmpty() && field->hasComboBox()) {
+                const QStringList options = field->stepNamed(QStringLiteral("AcVComboBox"))->options;
+                const int index = int(options.indexOf(text::trimmed(cell)));
+                if (index < 0)
+                    refuse(line, caption,
+                           QString("沒有「%1」這個選項（可選：%2）").arg(cell, options.join("、")));
+                result = keyIn.chooseOption(f, index);
+                left = keyIn.focusRequest() > f;
+            } else if (!cell.isEmpty()) {
+                keyIn.change(f, cell);
+            }
+            if (!result.refused && !left)
+                result = keyIn.leave(f);
+            if (result.refused)
+                refuse(line, caption, result.reason);
+            for (const QString& m : messages)
+                out.warnings << QString("第 %1 行「%2」：%3").arg(line).arg(caption, m);
+            const int next = keyIn.nextField(f);
+            keyIn.clearFocusRequest();
+            f = next;
+        }
+        for (auto it = cellOf.constBegin(); it != cellOf.constEnd(); ++it)
+            if (!it.value().isEmpty() && !reached.contains(it.key()))
+                refuse(line, captionOf(keyIn, it.key()),
+                       "輸入時到不了這一欄（欄位未顯示或被跳過），不能填值");
+
+        QStringList source = keyIn.keyInSourceRow();
+        try {
+            keyIn.rocDateCheck(source);
+        } catch (const quillon::InputError& e) {
+            refuse(line, {}, e.message());
+        }
+        const QStringList& working = keyIn.workingRow();
+        for (int k = 1; k <= rows::kColumnCount; ++k) {
+            const QString& v = working[k - 1];
+            if (!v.isEmpty() && rows::charLength(v) > columnWidth(k)) {
+                const int n = keyIn.inputInterface().fieldWithDstSort(k);
+                refuse(line, captionOf(keyIn, n),
+                       QString("%1 個字，超過工作欄 %2 的 %3 個字")
+                           .arg(rows::charLength(v))
+                           .arg(rows::columnName(k))
+                           .arg(columnWidth(k)));
+            }
+        }
+        for (int n = 1; n <= source.size(); ++n)
+            if (rows::charLength(source[n - 1]) > columnWidth(n))
+                refuse(line, captionOf(keyIn, n),
+                       QString("%1 個字，超過輸入欄 %2 的 %3 個字")
+                           .arg(rows::charLength(source[n - 1]))
+                           .arg(rows::columnName(n))
+                           .arg(columnWidth(n)));
+        out.working << working;
+        out.source << source;
+    }
+    keyIn.onMessage = nullptr;
+    return out;
+}
+
+} // namespace entry

@@ -1,0 +1,35 @@
+#pragma once
+// Keying in from a table, as `quillon print --keyin` does: a header line naming the input fields
+// (by ICNAME or caption), then one form per line. Each line is a new entry; its fields are
+// entered, typed into and left in key-in order as on the screen, then its key-in source row is
+// made (AcKeyInTEditToDSTSRC, AcRocDateCheck). Nothing is written to the database here: the
+// caller gets the working and key-in source rows of every line.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace entry {
+
+class KeyInController;
+struct InputInterface;
+
+// The field number of each header cell. Raises quillon::InputError for an unknown, repeated or
+// ambiguous name (a name that is one field's ICNAME and another's caption).
+QList<int> keyInColumns(const InputInterface& ii, const QStringList& header);
+
+struct KeyInRows {
+    QList<QStringList> working; // DST of each line: A1 ... A170
+    QList<QStringList> source;  // DSTSRC of each line: A1 ... An
+    QStringList warnings;       // step messages that did not refuse a line, naming line and field
+};
+
+// Keys in `lines` (file line numbers from `firstLine` on) with the controller, which must have
+// built the template with persistence off. `columnWidth(k)` is the width of working column k.
+// Raises quillon::InputError naming line, field caption and reason for the first refused line.
+// Honours stop requests between lines.
+KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QList<QStringList>& lines,
+                     int firstLine, const std::function<int(int)>& columnWidth);
+
+} // namespace entry

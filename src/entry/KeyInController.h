@@ -1,0 +1,153 @@
+#pragma once
+// The key-in without widgets: the fields of the selected template's input interface, their texts,
+// visibility, previous values and parameters, the working row, and what happens when a field is
+// entered, changed, clicked or left, when an option is chosen and when a new entry starts.
+//
+// The screen (FrmKeyinLib) turns widget events into these calls and shows what they change; the
+// command line (KeyInBatch) calls them line by line. Field numbers count from 1.
+//
+// Working row: the controller keeps the row (DST, ITEM_NO 1) in memory. With persistence on (the
+// screen) every write goes to the database at once, as the Part of the screen asks ("DST is
+// saved"); with it off (the command line) the caller collects the rows and writes them itself.
+
+#include "InputInterface.h"
+#include "InputOps.h"
+#include "KeyInLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class TDM;
+class TFormPrt;
+
+namespace entry {
+
+// What leaving a field came to.
+struct LeaveResult {
+    bool refused = false; // the entry was refused: a step set _AcErr, failed, or kept the focus
+    QString reason;       // why (a step's message or error), when refused
+};
+
+struct FieldState {
+    QString text;
+    bool visible = true;
+    bool hasControl = false; // left out of the automatic layout (SAVECHECK) when false
+    QString previous;        // the text the field had when it was last left (help keyword)
+    QString hint;            // the parameter some operations read (set while building)
+    int option = -1;         // the option box's selection, -1 none
+};
+
+class KeyInController {
+public:
+    explicit KeyInController(TDM& dm, TFormPrt* prt = nullptr);
+
+    TDM& dm() { return m_dm; }
+    TFormPrt* prt() { return m_prt; }
+
+    // ---- template --------------------------------------------------------------------------
+    // AcFormDBGrid: the current ACCOUNT row (when open and positioned) and FORM row become the
+    // selection; the print items are loaded for the account's own definition, else "PATTERN";
+    // the template's attributes are applied. `noItems` is told when there are still none (once
+    // per chosen template: _FormItemShowNum).
+    void AcFormDBGrid();
+    // AcCreateItem: reads the input interface, lays it out and starts a new entry. Unknown step
+    // names are reported through `notice`, once per template selection.
+    void AcCreateItem();
+    const InputInterface& inputInterface() const { return m_ii; }
+    const KeyInLayout& layout() const { return m_layout; }
+    int fieldCount() const { return m_ii.fieldCount(); }
+
+    // ---- field events ----------------------------------------------------------------------
+    void enter(int n);                          // EditEnter
+    void change(int n, const QString& text);    // EditChange (the text as typed)
+    void click(int n);                          // EditClick
+    LeaveResult leave(int n);                   // EditExit
+    void memoEnter(int n);                      // MemoEnter
+    void memoLeave(int n);                      // MemoExit
+    LeaveResult chooseOption(int n, int index); // ComboBoxChange
+    void AcButPrintAdd();                       // a new entry
+
+    // ---- fields ----------------------------------------------------------------------------
+    const FieldState& field(int n) const;
+    QString fieldText(int n) const { return field(n).text; }
+    // Sets a field's text without any event (the screen mirrors what the user typed).
+    void setFieldText(int n, const QString& text);
+    void setFieldVisible(int n, bool visible);
+    bool isReachable(int n) const { return hasField(n) && field(n).hasControl && field(n).visible; }
+    bool hasField(int n) const { return n >= 1 && n <= m_fields.size(); }
+    // The field after n that the focus goes to: a step's request for a later field, else the
+    // next visible one; 0 when there is none.
+    int nextField(int n) const;
+
+    // ---- working row -----------------------------------------------------------------------
+    const QStringList& workingRow() const { return m_working; } // A1 ... A170
+    void setWorkingValue(int column, const QString& value);
+    void setPersistent(bool on) { m_persist = on; }
+    bool persistent() const { return m_persist; }
+
+    // ---- key-in source row -----------------------------------------------------------------
+    // The values AcKeyInTEditToDSTSRC copies: A1 ... An the field texts (when _FormBankShow).
+    QStringList keyInSourceRow();
+    // AcRocDateCheck on those values: Minguo dates of the fields with an AcDNoDelimiterRocDate
+    // step become Gregorian. A text that is no valid date raises quillon::InputError naming the
+    // field.
+    void rocDateCheck(QStringList& source) const;
+    // AcIIDataShowForDSTSrc on given values (the key-in source row).
+    void showKeyInSource(const QStringList& source);
+
+    // ---- for the steps ---------------------------------------------------------------------
+    void message(const QString& text); // a step's message to the user
+    void requestFocus(int n) { m_focusRequest = n; }
+    int focusRequest() const { return m_focusRequest; }
+    void clearFocusRequest() { m_focusRequest = 0; }
+
+    // ---- hooks -----------------------------------------------------------------------------
+    std::function<void(const QString&)> onMessage; // a message to show
+    std::function<void(const QString&)> notice;    // unknown steps, no print items
+    std::function<void(int)> onFieldChanged;       // text, visibility or option of field n changed
+    std::function<void(StepContext&)> runLookup;   // lookups ("ACSQL..."), when they are built
+
+    // ---- state fields ----------------------------------------------------------------------
+    int _TEdit = 0; // the current field
+    QString _LeaveEdit;
+    int _IIDSTSort = 0;
+    int _DSTFieldNO = 0;
+    int _KeyinColumn = 1;
+    bool _FormBankShow = false;
+    bool _PreviewClear = true;
+    int _FormItemShowNum = 0;
+    QString _AcFormCodeInIIOrder = QStringLiteral("未設定");
+    bool _AcErr = false;
+    bool blAcEJumpAddress = false;
+    std::array<QString, 16> _KeepEditText; // kept values of fields 1 to 15 (index 0 unused)
+    QString _TWDate;
+    bool _Mergen = false;
+    QString _SQLQueryData1;
+    int _IIKeyValue = 0;
+
+private:
+    void runSteps(int n, StepTiming timing);
+    void runStep(int n, const InputStep& step);
+    void writeWorking(int dstSort, const QString& value);
+    // Runs the exit steps; false when the entry was refused and the field emptied.
+    bool exitSteps(int n, LeaveResult& result);
+    FieldState& state(int n);
+    const InputField* fieldRow(int n) const { return m_ii.field(n); }
+    void changed(int n);
+    LeaveResult exitHandling(int n);
+
+    TDM& m_dm;
+    TFormPrt* m_prt;
+    InputInterface m_ii;
+    KeyInLayout m_layout;
+    QList<FieldState> m_fields;
+    QStringList m_working;
+    bool m_persist = true;
+    bool m_unknownListed = false;
+    int m_focusRequest = 0;
+    QStringList m_stepMessages; // messages of the steps of the event being handled
+};
+
+} // namespace entry

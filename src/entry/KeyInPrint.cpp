@@ -1,0 +1,161 @@
+#include "KeyInPrint.h"
+
+#include "KeyInController.h"
+#include "data/FrmDM_.h"
+#include "data/RowTables.h"
+#include "platform/base/Error.h"
+#include "platform/text/Text.h"
+#include "printing/FrmPrt.h"
+
+#include <QDate>
+
+namespace entry {
+
+using fb::Value;
+using text::quoted;
+
+QString rowColumnList() {
+    QStringList cols{"ITEM_NO"};
+    for (int i = 1; i <= rows::kColumnCount; ++i)
+        cols << rows::columnName(i);
+    return cols.join(',');
+}
+
+void chooseTemplate(TDM& dm, const QString& country, const QString& corp, const QString& form,
+                    const QString& accno) {
+    dm.sel._CountrySN = text::trimmed(country);
+    dm.sel._CorpNO = text::trimmed(corp);
+    dm.sel._FormNO = text::trimmed(form);
+    dm.sel._FormShowAll = false;
+    const QString account = text::trimmed(accno);
+    if (account.isEmpty()) {
+        dm.CDSAcc->close();
+    } else {
+        dm.AcAccount();
+        if (!dm.CDSAcc->locate({"ACCNO"}, {account}))
+            throw quillon::InputError(
+                QString("找不到帳號 %1（%2/%3）").arg(account, dm.sel._CountrySN, dm.sel._CorpNO));
+    }
+    dm.sel._FormUser = QStringLiteral("PATTERN");
+    dm.AcFormShow();
+    if (!dm.CDSForm->locate({"FORMNO"}, {dm.sel._FormNO}))
+        throw quillon::InputError(
+            QString("找不到範本 %1/%2/%3").arg(dm.sel._CountrySN, dm.sel._CorpNO, dm.sel._FormNO));
+}
+
+void AcKeyInTEditToDSTSRC(KeyInController& keyIn) {
+    TDM& dm = keyIn.dm();
+    const QStringList values = keyIn.keyInSourceRow();
+    dm.executeWith(dm.CDSDSTSRC, "DELETE FROM DSTSRC ");
+    dm.openWith(dm.CDSDSTSRC, "SELECT * FROM DSTSRC ORDER BY ITEM_NO ");
+    ds::Dataset& src = *dm.CDSDSTSRC;
+    src.append();
+    src.setValue("ITEM_NO", Value(1));
+    for (int i = 0; i < values.size(); ++i)
+        src.setValue(rows::columnName(i + 1), Value(values[i]));
+    src.post();
+    src.applyUpdates();
+}
+
+void AcRocDateCheck(KeyInController& keyIn) {
+    TDM& dm = keyIn.dm();
+    ds::Dataset& src = *dm.CDSDSTSRC;
+    if (!src.isOpen())
+        dm.AcDSTSRCShow();
+    if (src.recordCount() == 0)
+        return;
+    src.first();
+    QStringList values;
+    for (int i = 1; i <= keyIn.fieldCount() && i <= rows::kColumnCount; ++i)
+        values << src.text(rows::columnName(i));
+    const QStringList before = values;
+    keyIn.rocDateCheck(values);
+    if (values == before)
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i] != before[i])
+            src.setValue(rows::columnName(i + 1), Value(values[i]));
+    src.post();
+    src.applyUpdates();
+}
+
+void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request) {
+    TDM& dm = keyIn.dm();
+    // The looked-up customer is saved or updated here once lookups are built (AcQueryDataUpdate,
+    // AcQueryDataSave); until then there is none.
+    dm._Printed = false;
+    prt.AcGoPrinting(request);
+    AcPrtRecordToDay(dm);
+    dm.AcCustomerShow();
+}
+
+void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request) {
+    AcKeyInTEditToDSTSRC(keyIn);
+    AcRocDateCheck(keyIn);
+    AcButPrint(keyIn, prt, request);
+    keyIn.AcButPrintAdd();
+}
+
+void AcPrtRecordToDay(TDM& dm) {
+    const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
+    dm.openWith(dm.CDSPrtRecord, "SELECT * FROM PRTRECORD  WHERE COUNTRYSN = " + dm.templateFilter() +
+                                     " AND ACCNO = " + quoted(accno) +
+                                     // The date as the database reads dates without a guess.
+                                     " AND DATE2 = " + quoted(QDate::currentDate().toString(Qt::ISODate)) +
+                                     " ORDER BY ITEMNO,FORMNO ");
+}
+
+void AcExtendKeyinShow(TDM& dm) {
+    dm.openWith(dm.CDSDSTRec, " SELECT * FROM DSTRECORD  WHERE COUNTRYSN = " + dm.templateFilter() +
+                                  " AND FORMCODE > '' ORDER BY FORMCODE ");
+}
+
+void AcDSTRecordToKeyinEditValueShow(TDM& dm, const QString& key) {
+    dm.AcDSTDelAll();
+    // The source row is replaced, not added to: it holds one row while keying in.
+    dm.AcDSTSRCDel();
+    const QString cols = rowColumnList();
+    dm.executeWith(dm.CDSDSTSRC, " INSERT INTO DSTSRC(" + cols + ") SELECT " + cols + " FROM DSTRECORD " +
+                                     " WHERE COUNTRYSN = " + dm.templateFilter() +
+                                     " AND ORGNO = " + quoted(key));
+    dm.AcDSTSRCShow();
+}
+
+void AcDSTRecordToDSTSRCPrtValue(KeyInController& keyIn, const QString& key) {
+    TDM& dm = keyIn.dm();
+    dm.openWith(dm.CDSD, " SELECT * FROM DSTRECORD  WHERE COUNTRYSN = " + dm.templateFilter() +
+                             " AND ORGNO = " + quoted(key));
+    if (dm.CDSD->recordCount() == 0)
+        return;
+    dm.AcDSTSRCShow();
+    ds::Dataset& src = *dm.CDSDSTSRC;
+    if (!src.locate({"ITEM_NO"}, {"1"}))
+        return;
+    for (int i = 1; i <= keyIn.fieldCount() && i <= rows::kColumnCount; ++i) {
+        const QString v = dm.CDSD->text(rows::columnName(i));
+        if (!rows::isBlank(v))
+            src.setValue(rows::columnName(i), Value(v));
+    }
+    src.post();
+    src.applyUpdates();
+}
+
+void AcIIDataShowForDSTSrc(KeyInController& keyIn) {
+    TDM& dm = keyIn.dm();
+    dm.AcDSTSRCShow();
+    QStringList values;
+    ds::Dataset& src = *dm.CDSDSTSRC;
+    src.first();
+    for (int i = 1; i <= keyIn.fieldCount() && i <= rows::kColumnCount; ++i)
+        values << (src.recordCount() ? src.text(rows::columnName(i)) : QString());
+    keyIn.showKeyInSource(values);
+}
+
+void AGetFormType(TDM& dm) {
+    dm.openWith(dm.CDSFormKind, " SELECT * FROM FORMKIND  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
+                                    " AND FORMNO = " + quoted(dm.sel._FormNO) +
+                                    " AND FORMTYPE = " + quoted(dm.sel._CorpNO));
+    dm.sel._FormType = dm.CDSFormKind->recordCount() ? dm.CDSFormKind->trimmed("DEPOSITTYPES") : QString();
+}
+
+} // namespace entry
