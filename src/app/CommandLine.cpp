@@ -33,8 +33,14 @@ QList<OptionDef> optionsOf(Command c) {
     case Command::Print:
         return {
             {{"template"}, "國別/機構/表單", "要用的範本，例如 TW/998/TWDEMO01", true},
-            {{"user"}, "帳號", "用這個帳號自己的範本定義（預設為標準定義）"},
-            {{"rows"}, "檔案", "工作資料：UTF-8 文字，每行一筆，欄位以 Tab 分隔，第 k 欄放入 Ak", true},
+            {{"user"}, "帳號", "以這個帳號列印（用帳號自己的套印內容，沒有時用標準定義）"},
+            {{"rows"}, "檔案", "工作資料：UTF-8 文字，每行一筆，欄位以 Tab 分隔，第 k 欄放入 Ak", true, 2},
+            {{"keyin"},
+             "檔案",
+             "輸入資料：UTF-8 文字，第一行是輸入欄位名稱，之後每行一張，欄位以 Tab "
+             "分隔，照畫面輸入的規則處理",
+             true,
+             2},
             {{"pdf"}, "輸出.pdf", "寫成 PDF 檔", false, 1},
             {{"printer"}, "印表機", "在這台印表機列印（預設為範本設定的印表機）", false, 1},
             {{"preview"}, {}, "開啟預覽視窗（可從預覽列印或存成 PDF）", false, 1},
@@ -104,7 +110,8 @@ QString synopsis(Command c, int prefixWidth) {
             while (i < defs.size() && defs[i].group == d.group)
                 alternatives << optionSynopsis(defs[i++]);
             --i;
-            parts << "[" + alternatives.join(" | ") + "]";
+            parts << (d.required ? "(" + alternatives.join(" | ") + ")"
+                                 : "[" + alternatives.join(" | ") + "]");
         } else {
             parts << (d.required ? optionSynopsis(d) : "[" + optionSynopsis(d) + "]");
         }
@@ -214,6 +221,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         cl.templateKey = value("template");
         cl.user = value("user");
         cl.rowsFile = value("rows");
+        cl.keyinFile = value("keyin");
         cl.pdf = value("pdf");
         cl.printer = value("printer");
         cl.preview = parser.isSet("preview");
@@ -228,8 +236,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const int outputs = int(!cl.pdf.isEmpty()) + int(!cl.printer.isEmpty()) + int(cl.preview);
     if (!keyComplete)
         cl.error = "print 需要 --template 國別/機構/表單，例如 TW/998/TWDEMO01";
-    else if (cl.rowsFile.isEmpty())
-        cl.error = "print 需要 --rows 檔案";
+    else if (cl.rowsFile.isEmpty() && cl.keyinFile.isEmpty())
+        cl.error = "print 需要 --rows 檔案 或 --keyin 檔案";
+    else if (!cl.rowsFile.isEmpty() && !cl.keyinFile.isEmpty())
+        cl.error = "--rows 與 --keyin 只能選一個";
+    else if (!cl.keyinFile.isEmpty() && cl.preview)
+        cl.error = "--keyin 還不能與 --preview 一起使用";
     else if (outputs > 1)
         cl.error = "--pdf、--printer、--preview 只能選一個";
     return cl;

@@ -2,7 +2,7 @@
 // The program's command line:
 //   quillon [--dir DIR]                    open the main window (DIR: program directory)
 //   quillon init-db [--demo] [--dir DIR]   create the database QLNS5.FDB in DIR
-//   quillon print --template C/CORP/FORM [--user ACCNO] --rows FILE
+//   quillon print --template C/CORP/FORM [--user ACCNO] (--rows FILE | --keyin FILE)
 //                 [--pdf OUT.pdf | --printer NAME | --preview] [--form-picture] [--dir DIR]
 // Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
 // empty value is refused.
@@ -27,8 +27,9 @@ struct CommandLine {
     bool demo = false;
     // print
     QString templateKey; // COUNTRY/CORP/FORM
-    QString user;        // template owner: an account number, default the standard definition
+    QString user;        // the account printed for (its own print items when it has them)
     QString rowsFile;
+    QString keyinFile; // fields keyed in by name, one form a line (instead of rowsFile)
     QString pdf;
     QString printer;
     bool preview = false;

@@ -1,6 +1,8 @@
 #pragma once
 // `quillon print`: reads working rows from a tab-separated UTF-8 file (RowsFile.h), selects a
 // template as the program does, and runs the print run to a PDF file, a printer or the preview.
+// With --keyin the file names input fields in its first line and each further line is keyed in
+// as on the key-in screen (entry/KeyInBatch.h); all lines print in one run, all or nothing.
 
 #include "CommandLine.h"
 

@@ -1,0 +1,220 @@
+// `quillon print --keyin` as an integrator meets it: the real program on copies of the demo
+// database, one row per case: the key-in file, more arguments, the exit code, what the messages
+// say, and what was printed and saved (PDF pages and where the values landed, DSTRECORD rows of
+// one save), or that nothing was kept at all.
+
+#include "PdfText.h"
+#include "TestSupport.h"
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Case {
+    QString setup = {};    // "", "options" (an option box on 附註), "account" (accounts 0012, 0099;
+                           // 0012 with its own print items: the payee 20 mm lower)
+    QByteArray file;       // the key-in file
+    QStringList more = {}; // further arguments
+    int exit = 0;
+    QStringList says = {};    // fragments of the messages
+    int pages = 0;            // PDF pages when it succeeds
+    QStringList onPage1 = {}; // words on page 1
+    double payeeTop = 32;     // where the payee's first word stands (mm)
+    QString accno = {};       // ACCNO of the saved rows
+    bool rows = false;        // run with --rows instead of --keyin
+};
+
+const QByteArray kCaptions = "受款人\t金額\t發票日期\t附註\n";
+const QByteArray kNames = "QRDBText001\tQRDBText002\tQRDBText003\tQRDBText004\n";
+const QByteArray kLine1 = "台灣範例實業股份有限公司\t12345\t2024/05/01\t三月份貨款\n";
+const QByteArray kLine2 = "青嵐貿易有限公司\t678\t113/6/2\t四月份貨款\n";
+
+QString count(fb::Connection& c, const QString& sql) {
+    return c.execute(sql).rows.at(0).at(0).toString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+class TestKeyInCommand : public QObject {
+    Q_OBJECT
+    QString m_demo;
+
+private slots:
+    void initTestCase();
+    void cases_data();
+    void cases();
+};
+
+void TestKeyInCommand::initTestCase() {
+    m_demo = testsupport::scratchDir() + "/demo";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QUILLON_EXE, {"init-db", "--demo", "--dir", m_demo});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+}
+
+void TestKeyInCommand::cases_data() {
+    QTest::addColumn<Case>("c");
+    QTest::newRow("by captions") << Case{
+        .file = kCaptions + kLine1 + kLine2,
+        .pages = 2,
+        .onPage1 = {"台灣範例實業股份有限公司", "壹萬貳仟參佰肆拾伍元整", "113"}};
+    QTest::newRow("by ICNAMEs, columns in any order")
+        << Case{.file = "QRDBText002\tQRDBText001\tQRDBText003\n12345\t台灣範例實業股份有限公司\t113/5/1\n",
+                .pages = 1,
+                .onPage1 = {"台灣範例實業股份有限公司", "壹萬貳仟參佰肆拾伍元整", "113"}};
+    QTest::newRow("missing cells are empty")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t12345\n", .pages = 1};
+    QTest::newRow("unknown name in the header")
+        << Case{.file = "受款人\t收款人\n甲\t乙\n", .exit = 1, .says = {"第 1 行", "第 2 欄", "收款人"}};
+    QTest::newRow("repeated name in the header")
+        << Case{.file = "受款人\tQRDBText001\n甲\t乙\n", .exit = 1, .says = {"第 1 行", "重複"}};
+    QTest::newRow("extra cells") << Case{.file = kCaptions + kLine1 + "甲\t1\t2024/05/01\t附註\t多的\n",
+                                         .exit = 1,
+                                         .says = {"第 3 行", "比標題列"}};
+    QTest::newRow("value too long for its column")
+        << Case{.file = kCaptions + "甲\t1\t2024/05/01\t" + QByteArray(200, 'x') + "\n",
+                .exit = 1,
+                .says = {"第 2 行「附註」", "A4"}};
+    QTest::newRow("an option") << Case{
+        .setup = "options", .file = kCaptions + kLine1 + kLine2, .pages = 2, .onPage1 = {"三月份貨款"}};
+    QTest::newRow("line 3: an unknown option")
+        << Case{.setup = "options",
+                .file = kCaptions + kLine1 + "乙公司\t5\t2024/05/01\t五月份貨款\n" + kLine2,
+                .exit = 1,
+                .says = {"第 3 行「附註」", "五月份貨款"}};
+    QTest::newRow("account with its own items") << Case{.setup = "account",
+                                                        .file = kCaptions + kLine1,
+                                                        .more = {"--user", "0012"},
+                                                        .pages = 1,
+                                                        .payeeTop = 52,
+                                                        .accno = "0012"};
+    QTest::newRow("account without own items") << Case{.setup = "account",
+                                                       .file = kCaptions + kLine1,
+                                                       .more = {"--user", "0099"},
+                                                       .pages = 1,
+                                                       .accno = "0099"};
+    QTest::newRow("rows with an account's own items") << Case{.setup = "account",
+                                                              .file = kLine1,
+                                                              .more = {"--user", "0012"},
+                                                              .pages = 1,
+                                                              .payeeTop = 52,
+                                                              .accno = "0012",
+                                                              .rows = true};
+    QTest::newRow("unknown account") << Case{.setup = "account",
+                                             .file = kCaptions + kLine1,
+                                             .more = {"--user", "7777"},
+                                             .exit = 1,
+                                             .says = {"找不到帳號 7777"}};
+    QTest::newRow("header only") << Case{.file = kCaptions, .exit = 1, .says = {"沒有資料"}};
+    QTest::newRow("not with --preview")
+        << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
+}
+
+void TestKeyInCommand::cases() {
+    QFETCH(Case, c);
+    const QString scratch = testsupport::scratchDir();
+    const QString dir = scratch + "/program";
+    for (const QString f : {"QLNS5.FDB", "quillon.conf", "image/FormImage/TWDEMO01.png"}) {
+        QDir().mkpath(QFileInfo(dir + "/" + f).absolutePath());
+        QVERIFY(QFile::copy(m_demo + "/" + f, dir + "/" + f));
+    }
+    QFile::setPermissions(dir + "/quillon.conf", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        fb::Connection db;
+        db.open(data::connectOptions(dir));
+        if (c.setup == "options") {
+            db.execute(
+                "INSERT INTO INPUTPROC (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, IPSORT, CAPTION, AC, PL3) "
+                "VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', 1, '選項', 'AcVComboBox', '1')");
+            int i = 0;
+            for (const QString option : {"三月份貨款", "四月份貨款"})
+                db.execute(
+                    "INSERT INTO INPUTPROCITEM (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, AC, IPSORT, IPITEM) "
+                    "VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', 'AcVComboBox', ?, ?)",
+                    {fb::Value(i++), fb::Value(option)});
+        }
+        if (c.setup == "account") {
+            for (const QString accno : {"0012", "0099"})
+                db.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ORGNAME, ACCNO) "
+                           "VALUES ('TW', '998', 'ORG1', '青嵐實業', ?)",
+                           {fb::Value(accno)});
+            // The account's own layout: its print items only, the payee 20 mm lower.
+            const fb::Result items =
+                db.execute("SELECT * FROM FORMITEM WHERE FORMUSER = 'PATTERN' AND FORMNO = 'TWDEMO01'");
+            QStringList names, marks;
+            for (const fb::Field& f : items.fields) {
+                names << f.name;
+                marks << "?";
+            }
+            for (fb::Row row : items.rows) {
+                row[items.fieldIndex("FORMUSER")] = fb::Value("0012");
+                if (row[items.fieldIndex("QRNAME")].toString().trimmed() == "QRDBText001")
+                    row[items.fieldIndex("QRTOP")] = fb::Value(52.0);
+                db.execute("INSERT INTO FORMITEM (" + names.join(',') + ") VALUES (" + marks.join(',') + ")",
+                           row);
+            }
+        }
+    }
+    const QString file = scratch + "/keyin.txt";
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(c.file);
+    f.close();
+    const QString pdf = scratch + "/out.pdf";
+    QStringList args{"print", "--template", "TW/998/TWDEMO01", c.rows ? "--rows" : "--keyin", file,
+                     "--dir", dir};
+    if (!c.more.contains("--preview"))
+        args << "--pdf" << pdf;
+    args << c.more;
+    QProcess p;
+    p.start(QUILLON_EXE, args);
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == c.exit, qPrintable(QString("exit %1\n%2%3").arg(p.exitCode()).arg(out, err)));
+    for (const QString& s : c.says)
+        QVERIFY2(err.contains(s), qPrintable(QString("「%1」 not in:\n%2").arg(s, err)));
+
+    fb::Connection db;
+    db.open(data::connectOptions(dir));
+    if (c.exit != 0) {
+        // Nothing of a refused run is kept.
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTRECORD"), QString("0"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM CUSTOMER"), QString("0"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTSRC"), QString("0"));
+        return;
+    }
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(pdf);
+    QCOMPARE(pages.size(), c.pages);
+    for (const QString& w : c.onPage1)
+        QVERIFY2(pages[0].word(w), qPrintable(w));
+    const testsupport::PdfWord* payee = pages[0].startingWith("台灣範例");
+    QVERIFY(payee);
+    {
+        QVERIFY2(std::abs(payee->mm.left() - 30) < 1.5, qPrintable(QString::number(payee->mm.left())));
+        QVERIFY2(std::abs(payee->mm.top() - c.payeeTop) < 3, qPrintable(QString::number(payee->mm.top())));
+    }
+    if (c.rows)
+        return;
+    // One save: a saved row per line, one time stamp.
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTRECORD"), QString::number(c.pages));
+    QCOMPARE(count(db, "SELECT COUNT(DISTINCT ORGNO) FROM DSTRECORD"), QString("1"));
+    QCOMPARE(
+        count(db, "SELECT COUNT(*) FROM DSTRECORD WHERE A1 = '台灣範例實業股份有限公司' AND ITEM_NO = 1"),
+        QString("1"));
+    if (!c.accno.isEmpty())
+        QCOMPARE(count(db, "SELECT MIN(ACCNO) FROM DSTRECORD").trimmed(), c.accno);
+}
+
+QTEST_MAIN(TestKeyInCommand)
+#include "tst_keyincommand.moc"
