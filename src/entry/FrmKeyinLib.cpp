@@ -301,6 +301,7 @@ void TFormKeyInLib::AcCreateItemExecute() {
     for (int n = 1; n <= m_keyIn.fieldCount(); ++n)
         showField(n);
     followFocusRequest(0);
+    entry::AcPrtRecordToDay(m_dm);
 }
 
 void TFormKeyInLib::AcButPrintAddExecute() {
@@ -345,6 +346,10 @@ void TFormKeyInLib::AcDSTRecordToDSTSRCPrtValueExecute(const QString& key) {
 
 void TFormKeyInLib::AcIIDataShowForDSTSrcExecute() {
     entry::AcIIDataShowForDSTSrc(m_keyIn);
+}
+
+void TFormKeyInLib::AcProductsShowExecute() {
+    entry::AcProductsShow(m_dm);
 }
 
 void TFormKeyInLib::AGetFormTypeExecute() {

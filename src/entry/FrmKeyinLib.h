@@ -44,6 +44,7 @@ public:
     void AcDSTRecordToDSTSRCPrtValueExecute(const QString& key);
     void AcIIDataShowForDSTSrcExecute();
     void AGetFormTypeExecute();
+    void AcProductsShowExecute();
 
     // The control of a field ("EditII" + n), nullptr when it does not exist.
     QWidget* fieldControl(int n) const;

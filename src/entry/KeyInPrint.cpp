@@ -151,6 +151,10 @@ void AcIIDataShowForDSTSrc(KeyInController& keyIn) {
     keyIn.showKeyInSource(values);
 }
 
+void AcProductsShow(TDM& dm) {
+    dm.openWith(dm.CDSProducts, "SELECT * FROM PRODUCTS ORDER BY PNO ");
+}
+
 void AGetFormType(TDM& dm) {
     dm.openWith(dm.CDSFormKind, " SELECT * FROM FORMKIND  WHERE COUNTRYSN = " + quoted(dm.sel._CountrySN) +
                                     " AND FORMNO = " + quoted(dm.sel._FormNO) +

@@ -45,6 +45,8 @@ void AcExtendKeyinShow(TDM& dm);
 void AcDSTRecordToKeyinEditValueShow(TDM& dm, const QString& key);
 void AcDSTRecordToDSTSRCPrtValue(KeyInController& keyIn, const QString& key);
 void AcIIDataShowForDSTSrc(KeyInController& keyIn);
+// The product list (CDSProducts).
+void AcProductsShow(TDM& dm);
 // The form kind's deposit types into sel._FormType.
 void AGetFormType(TDM& dm);
 

@@ -35,6 +35,10 @@ private slots:
     void rocDateCheck_data();
     void rocDateCheck();
     void accountOwnItems();
+    void headerNames_data();
+    void headerNames();
+    void keyInWalk_data();
+    void keyInWalk();
 };
 
 void TestKeyInController::stepTimingByPrefix_data() {
@@ -447,6 +451,95 @@ void TestKeyInController::accountOwnItems() {
     build("KEYIN01", "0099");
     QCOMPARE(m_dm->sel._FormUser, QString("PATTERN"));
     QVERIFY_THROWS_EXCEPTION(quillon::InputError, build("KEYIN01", "7777"));
+}
+
+void TestKeyInController::headerNames_data() {
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("refused"); // empty: taken
+    QTest::newRow("captions and names") << QStringList{"受款人", "QRDBText002"} << "";
+    QTest::newRow("unknown") << QStringList{"收款人"} << "不是這個範本的輸入欄位";
+    QTest::newRow("repeated") << QStringList{"受款人", "QRDBText001"} << "重複";
+    QTest::newRow("ambiguous") << QStringList{"QRDBText003"} << "無法分辨";
+}
+
+void TestKeyInController::headerNames() {
+    QFETCH(QStringList, header);
+    QFETCH(QString, refused);
+    addPlainTemplate("KEYIN01", 4);
+    addField("KEYIN01", Field{"QRDBText001", "受款人", 1, 1});
+    addField("KEYIN01", Field{"QRDBText002", "金額", 2, 2});
+    addField("KEYIN01", Field{"QRDBText003", "日期", 3, 3});
+    addField("KEYIN01", Field{"QRDBText004", "QRDBText003", 4, 4}); // a caption that is another's name
+    build("KEYIN01", {}, false);
+    try {
+        const QList<int> columns = entry::keyInColumns(m_keyIn->inputInterface(), header);
+        QVERIFY2(refused.isEmpty(), "refused nothing");
+        QCOMPARE(columns, QList<int>({1, 2}));
+    } catch (const quillon::InputError& e) {
+        QVERIFY2(!refused.isEmpty() && e.message().contains(refused) && e.message().contains("第 1 行"),
+                 qPrintable(e.message()));
+    }
+}
+
+void TestKeyInController::keyInWalk_data() {
+    QTest::addColumn<QStringList>("line");    // 種類, 支票號碼, 匯款帳號, 金額, 說明
+    QTest::addColumn<QString>("refused");     // empty: taken
+    QTest::addColumn<QStringList>("working"); // A1 ... A5 when taken
+    QTest::newRow("option shows its field")
+        << QStringList{"支票", "A123", "", "100"} << "" << QStringList{"1", "A123", "", "100", ""};
+    QTest::newRow("other option, other field")
+        << QStringList{"匯款", "", "0012-3", "100"} << "" << QStringList{"2", "", "0012-3", "100", ""};
+    QTest::newRow("a hidden field's cell")
+        << QStringList{"匯款", "A123", "", "100"} << "第 7 行「支票號碼」" << QStringList{};
+    QTest::newRow("a field left out of the layout")
+        << QStringList{"支票", "", "", "1", "x"} << "第 7 行「說明」" << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"現金"} << "第 7 行「種類」：沒有「現金」"
+                                    << QStringList{};
+    QTest::newRow("too many cells") << QStringList{"支票", "", "", "", "", "多"} << "第 7 行：有 6 欄"
+                                    << QStringList{};
+}
+
+void TestKeyInController::keyInWalk() {
+    QFETCH(QStringList, line);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, working);
+    using fb::Value;
+    const auto item = [](const QString& name, int dst, int dss, const QString& group = {},
+                         const QString& extra = {}) {
+        return testsupport::Item{name,
+                                 QRectF(10, 5 + dss * 6, 50, 5),
+                                 {{"DSTSORT", Value(qint64(dst))},
+                                  {"DSSORT", Value(qint64(dss))},
+                                  {"GROUPFIELD", Value(group)},
+                                  {"EXTRAFIELD", Value(extra)}}};
+    };
+    addTemplate(testsupport::Template{"KEYIN01"},
+                {item("QRDBText001", 1, 1, "QRDBText001"), item("QRDBText006", 0, 2),
+                 item("QRDBText002", 2, 3, {}, "QRDBText001"), item("QRDBText003", 3, 4, {}, "QRDBText006"),
+                 item("QRDBText004", 4, 5, "QRDBText001"), item("QRDBText005", 5, 6)});
+    addField("KEYIN01", Field{"QRDBText001", "種類", 1, 1});
+    addField("KEYIN01", Field{"Extra002", "支票號碼", 2, 2, "QRDBText001"});
+    addField("KEYIN01", Field{"Extra003", "匯款帳號", 3, 3, "QRDBText006"});
+    addField("KEYIN01", Field{"QRDBText004", "金額", 4, 4});
+    addField("KEYIN01", Field{"QRDBText005", "說明", 5, 5, {}, true});
+    addStep("KEYIN01", "QRDBText001", 1, "AcVComboBox", "0", {"支票", "匯款"});
+    build("KEYIN01", {}, false);
+    const QList<int> columns =
+        entry::keyInColumns(m_keyIn->inputInterface(), {"種類", "支票號碼", "匯款帳號", "金額", "說明"});
+    try {
+        const entry::KeyInRows rows = entry::keyInLines(
+            *m_keyIn, columns, {QStringList{"匯款", "", "9", "5"}, line}, 6, [](int) { return 64; });
+        QVERIFY2(refused.isEmpty(), "nothing refused");
+        QCOMPARE(rows.working.size(), 2);
+        QCOMPARE(rows.working[1].mid(0, 5), working);
+        QCOMPARE(rows.source[1].mid(0, 4), line.mid(0, 1) == QStringList{"支票"}
+                                               ? QStringList({"1", line[1], "", line[3]})
+                                               : QStringList({"2", "", line[2], line[3]}));
+        // Nothing was written while keying in.
+        QCOMPARE(one("SELECT COUNT(*) FROM DST WHERE A4 > ''"), QString("0"));
+    } catch (const quillon::InputError& e) {
+        QVERIFY2(!refused.isEmpty() && e.message().contains(refused), qPrintable(e.message()));
+    }
 }
 
 QTEST_MAIN(TestKeyInController)
