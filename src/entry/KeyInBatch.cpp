@@ -51,6 +51,19 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
                      int firstLine, const std::function<int(int)>& columnWidth) {
     KeyInRows out;
     QStringList messages;
+    // The controller's hooks point here while the lines are keyed in, and back when done.
+    struct Hooks {
+        explicit Hooks(KeyInController& k) : keyIn(k), message(k.onMessage), fieldChanged(k.onFieldChanged) {}
+        Hooks(const Hooks&) = delete;
+        Hooks& operator=(const Hooks&) = delete;
+        KeyInController& keyIn;
+        decltype(KeyInController::onMessage) message;
+        decltype(KeyInController::onFieldChanged) fieldChanged;
+        ~Hooks() {
+            keyIn.onMessage = message;
+            keyIn.onFieldChanged = fieldChanged;
+        }
+    } hooks(keyIn);
     keyIn.onMessage = [&messages](const QString& m) { messages << m; };
     keyIn.onFieldChanged = nullptr;
     keyIn._PreviewClear = true;
@@ -131,7 +144,6 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
         out.working << working;
         out.source << source;
     }
-    keyIn.onMessage = nullptr;
     return out;
 }
 

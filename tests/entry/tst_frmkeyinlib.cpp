@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 using testsupport::Field;
@@ -71,6 +72,7 @@ private slots:
     void rebuildingClearsThePanel();
     void optionBoxAndThreeDigitNumbers();
     void dateThatIsNoDateStopsThePrint();
+    void enterStaysInMemos();
     void demoChequePicture();
 };
 
@@ -151,6 +153,26 @@ void TestFrmKeyInLib::dateThatIsNoDateStopsThePrint() {
     QVERIFY(!m_lib->AcRocDateCheckExecute());
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages()[0].contains("開票日期"), qPrintable(m_dialogs.messages()[0]));
+}
+
+void TestFrmKeyInLib::enterStaysInMemos() {
+    addPlainTemplate("KEYIN01", 2);
+    addField("KEYIN01", Field{"QRDBText001", "說明", 1, 1, {}, false, {}, 60});
+    addField("KEYIN01", Field{"QRDBText002", "金額", 2, 2});
+    addStep("KEYIN01", "QRDBText001", 1, "AcVMemo");
+    open("KEYIN01");
+    auto* memo = control<QPlainTextEdit>("EditII1");
+    QVERIFY(memo);
+    QCOMPARE(memo->height(), 60);
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    type(memo, "甲");
+    QTest::keyClick(memo, Qt::Key_Return);
+    type(memo, "乙");
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->toPlainText(), QString("甲\n乙"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII2"));
+    QCOMPARE(dst(1), QString("甲\n乙"));
 }
 
 void TestFrmKeyInLib::demoChequePicture() {
