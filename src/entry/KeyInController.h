@@ -7,8 +7,8 @@
 // command line (KeyInBatch) calls them line by line. Field numbers count from 1.
 //
 // Working row: the controller keeps the row (DST, ITEM_NO 1) in memory. With persistence on (the
-// screen) every write goes to the database at once, as the Part of the screen asks ("DST is
-// saved"); with it off (the command line) the caller collects the rows and writes them itself.
+// screen) every write goes to the database at once; with it off (the command line) the caller
+// collects the rows and writes them itself.
 
 #include "InputInterface.h"
 #include "InputOps.h"
