@@ -83,6 +83,7 @@ private slots:
     void registeredCopiesTakeTheNextNumbers();
     void tooFewNumbersPrintsNothing();
     void printerCopiesForOneField();
+    void demoChequeLeavesARecord();
 };
 
 void TestPrintRecords::initTestCase() {
@@ -387,6 +388,24 @@ void TestPrintRecords::printerCopiesForOneField() {
     QCOMPARE(workingRows, 2);
     QCOMPARE(column("DST", "A1"), QStringList({"2024/01/31", "2024/02/29"}));
     QCOMPARE(column("DSTSRC", "A1"), QStringList({"2024/01/31", "2024/02/29"}));
+}
+
+void TestPrintRecords::demoChequeLeavesARecord() {
+    // The demo: an account of the demo bank, and the cheque keeps payee, amount and date.
+    QVERIFY(selectFor("TWDEMO01", "0123-456789-0"));
+    keyIn({{"台灣範例實業股份有限公司", "12345", "2024/05/01", "三月份貨款"},
+           {"王小明", "100", "2024/12/25", ""}});
+    printing::PrintRequest request;
+    request.pdfFile = m_dir + "/demo.pdf";
+    m_prt->AcGoPrinting(request);
+    QVERIFY2(m_prt->lastRunWarnings.isEmpty(), qPrintable(m_prt->lastRunWarnings.join('\n')));
+    const QString org = "青嵐範例實業股份有限公司";
+    QCOMPARE(recordRows("TWDEMO01"),
+             QStringList({expectedRecord("null", "null", "台灣範例實業股份有限公司", "12345.00", "2024/05/01",
+                                         kToday, "null", "0123-456789-0", org),
+                          expectedRecord("null", "null", "王小明", "100.00", "2024/12/25", kToday, "null",
+                                         "0123-456789-0", org)}));
+    QCOMPARE(one("SELECT TRIM(ORGNO) FROM PRTRECORD WHERE FORMNO = 'TWDEMO01' ROWS 1"), QString("DEMO01"));
 }
 
 QTEST_MAIN(TestPrintRecords)
