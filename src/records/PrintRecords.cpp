@@ -174,9 +174,14 @@ void insertRows(const Context& ctx, const QList<KeyInRow>& rows) {
 
 // Marks the record of each row's number; returns the numbers that have no record, and those that
 // a row before carried already.
-QStringList updateRows(const Context& ctx, const QList<KeyInRow>& rows) {
+struct Refused {
+    QStringList missing;  // numbers without a record
+    QStringList repeated; // numbers a row before carried already
+};
+
+Refused updateRows(const Context& ctx, const QList<KeyInRow>& rows) {
     TDM& dm = ctx.dm;
-    QStringList refused;
+    Refused refused;
     QSet<QString> done;
     bool keptDate2 = false;
     for (const Kept& k : ctx.kept)
@@ -184,8 +189,12 @@ QStringList updateRows(const Context& ctx, const QList<KeyInRow>& rows) {
             keptDate2 = true;
     for (const KeyInRow& row : rows) {
         const QString number = formNumberOf(ctx, row);
-        if (number.isEmpty() || done.contains(number) || !hasRecord(ctx, number)) {
-            refused << (number.isEmpty() ? QStringLiteral("（空白）") : number);
+        if (done.contains(number)) {
+            refused.repeated << number;
+            continue;
+        }
+        if (number.isEmpty() || !hasRecord(ctx, number)) {
+            refused.missing << (number.isEmpty() ? QStringLiteral("（空白）") : number);
             continue;
         }
         done.insert(number);
@@ -212,9 +221,14 @@ QStringList updateRows(const Context& ctx, const QList<KeyInRow>& rows) {
     return refused;
 }
 
-void raiseRefused(const QStringList& refused) {
-    if (!refused.isEmpty())
-        throw quillon::InputError(kNotRegistered + "：" + refused.join("、"));
+void raiseRefused(const Refused& refused) {
+    QStringList messages;
+    if (!refused.missing.isEmpty())
+        messages << kNotRegistered + "：" + refused.missing.join("、");
+    if (!refused.repeated.isEmpty())
+        messages << kPrintedTwice + "：" + refused.repeated.join("、");
+    if (!messages.isEmpty())
+        throw quillon::InputError(messages.join("\n"));
 }
 
 } // namespace
@@ -235,19 +249,21 @@ void AcPrtRecordSaveType(TDM& dm, const QList<int>& items) {
         return;
     }
     QList<KeyInRow> toUpdate, toInsert;
-    QStringList refused;
+    Refused refused;
     for (const KeyInRow& row : ctx.rows) {
         const QString number = formNumberOf(ctx, row);
         if (!number.isEmpty() && hasRecord(ctx, number))
             toUpdate << row;
         else if (registered)
-            refused << (number.isEmpty() ? QStringLiteral("（空白）") : number);
+            refused.missing << (number.isEmpty() ? QStringLiteral("（空白）") : number);
         else
             toInsert << row;
     }
     fb::Transaction tx(dm.SQLConnection1);
     insertRows(ctx, toInsert);
-    refused += updateRows(ctx, toUpdate);
+    const Refused updated = updateRows(ctx, toUpdate);
+    refused.missing += updated.missing;
+    refused.repeated = updated.repeated;
     tx.commit();
     raiseRefused(refused);
 }
@@ -264,7 +280,7 @@ void AcPrtRecordUpdate(TDM& dm, const QList<int>& items) {
     if (ctx.formCodeField == 0)
         throw quillon::InputError(kNotRegistered + "：範本沒有表格編號欄位");
     fb::Transaction tx(dm.SQLConnection1);
-    const QStringList refused = updateRows(ctx, ctx.rows);
+    const Refused refused = updateRows(ctx, ctx.rows);
     tx.commit();
     raiseRefused(refused);
 }

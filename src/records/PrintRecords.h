@@ -12,8 +12,10 @@
 //                        template and owner is updated; on a template with registered numbers
 //                        a number without one is not recorded and named in the raised message
 //                        "票號未事先登錄，套印記錄不會存檔：…" after the other rows are written;
-//                        every other row is inserted. A template without a form-number field
-//                        only inserts (on a registered one nothing can be matched: the message).
+//                        every other row is inserted. A number carried by two printed rows is
+//                        recorded with the first row's values and named (kPrintedTwice). A template without a
+//                        form-number field only inserts (on a registered one nothing can be matched: the
+//                        message).
 //   AcPrtRecordInsert    one new record per row: the template, ORGNO, ORGNAME and ACCNO of the
 //                        owner, DATE2 the print date unless a kept field is stored there,
 //                        FORMCODE the form number unless a kept field is stored there, and the
@@ -37,6 +39,7 @@ class TFormPrt;
 namespace records {
 
 inline const QString kNotRegistered = QStringLiteral("票號未事先登錄，套印記錄不會存檔");
+inline const QString kPrintedTwice = QStringLiteral("同一票號印了不只一張，只記錄第一張");
 inline const QString kIssued = QStringLiteral("已簽發");
 inline const QString kBlank = QStringLiteral("空白");
 

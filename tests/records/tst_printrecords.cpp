@@ -74,6 +74,7 @@ private slots:
     void updatesTwoOfFiveRegistered();
     void unregisteredNumberIsNamed();
     void numberTypedOverTheShownOne();
+    void numberPrintedTwiceIsNamed();
     void withoutNumberFieldNeverUpdates();
     void bankAndOrganisationOwners();
     void printRunWritesRecords();
@@ -199,6 +200,25 @@ void TestPrintRecords::numberTypedOverTheShownOne() {
     QCOMPARE(one("SELECT FORMSTATE FROM PRTRECORD WHERE FORMNO = 'PR08' AND FORMCODE = '000203'"),
              QString("已簽發"));
     QCOMPARE(one("SELECT FORMSTATE FROM PRTRECORD WHERE FORMNO = 'PR08' AND FORMCODE = '000201'"),
+             QString("空白"));
+}
+
+void TestPrintRecords::numberPrintedTwiceIsNamed() {
+    chequeTemplate("PR17", true);
+    registerNumbers("PR17", "1001", "ORG1", 1, 2);
+    QVERIFY(selectFor("PR17", "1001"));
+    setRows("DSTSRC", {{"甲", "1", "", "", "000001"}, {"乙", "2", "", "", "000001"}});
+    try {
+        m_prt->runAction("AcPrtRecordUpdate");
+        QFAIL("a number printed twice was recorded silently");
+    } catch (const quillon::InputError& e) {
+        QCOMPARE(e.message(), records::kPrintedTwice + "：000001");
+    }
+    // The first form's values are kept, once.
+    QCOMPARE(one("SELECT TRIM(CUSTNAME) || '/' || FORMSTATE FROM PRTRECORD WHERE FORMNO = 'PR17' "
+                 "AND FORMCODE = '000001'"),
+             QString("甲/已簽發"));
+    QCOMPARE(one("SELECT FORMSTATE FROM PRTRECORD WHERE FORMNO = 'PR17' AND FORMCODE = '000002'"),
              QString("空白"));
 }
 
