@@ -408,6 +408,18 @@ void TestPrintRecords::printerCopiesForOneField() {
     QCOMPARE(workingRows, 2);
     QCOMPARE(column("DST", "A1"), QStringList({"2024/01/31", "2024/02/29"}));
     QCOMPARE(column("DSTSRC", "A1"), QStringList({"2024/01/31", "2024/02/29"}));
+
+    // A print that fails gives the copies back too.
+    steps.print = [&] {
+        printerCopies = m_dm->tpl._FormNum;
+        throw quillon::InputError("印表機離線");
+    };
+    setRows("DST", {{"甲"}});
+    m_dm->AcDSTShow();
+    steps.fillSource = [&] { setRows("DSTSRC", {{"甲"}}); };
+    QVERIFY_THROWS_EXCEPTION(quillon::InputError, records::printKeyInCopies(*m_lib, {4, false}, steps));
+    QCOMPARE(printerCopies, 4);
+    QCOMPARE(m_dm->tpl._FormNum, 1);
 }
 
 void TestPrintRecords::demoChequeLeavesARecord() {
