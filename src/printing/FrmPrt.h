@@ -69,7 +69,9 @@ public:
     std::function<void()> AcPrtRecordSaveType;
     QList<int> _PrtRecordItems;
     // Adds an action reached by name (the print-record module adds its own).
-    void addAction(const QString& name, std::function<void()> handler) { m_actions.insert(name, std::move(handler)); }
+    void addAction(const QString& name, std::function<void()> handler) {
+        m_actions.insert(name, std::move(handler));
+    }
     // What the last run did (pages, job, PDF file, warnings of the steps after printing).
     QString lastRunSummary;
     QStringList lastRunWarnings;

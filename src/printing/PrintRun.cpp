@@ -88,10 +88,11 @@ void saveKeyInRecord(TFormPrt& prt) {
     // afterwards), and an UPDATE by time stamp afterwards would also relabel records saved by
     // another print in the same second.
     const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
-    dm.executeWith(dm.CDS, " INSERT INTO DSTRECORD(" + dm._DSTFields170 + " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" +
-                               " SELECT " + dm._DSTFields170 + " ," + quoted(dm._DSTRECTIME) + " ," +
-                               quoted(dm.sel._CountrySN) + " ," + quoted(dm.sel._CorpNO) + " ," +
-                               quoted(dm.sel._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
+    dm.executeWith(dm.CDS, " INSERT INTO DSTRECORD(" + dm._DSTFields170 +
+                               " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" + " SELECT " + dm._DSTFields170 +
+                               " ," + quoted(dm._DSTRECTIME) + " ," + quoted(dm.sel._CountrySN) + " ," +
+                               quoted(dm.sel._CorpNO) + " ," + quoted(dm.sel._FormNO) + " ," + quoted(accno) +
+                               "  FROM DSTSRC ");
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();
