@@ -154,6 +154,9 @@ void TDM::DataModuleCreate() {
     for (int i = 1; i <= 100; ++i)
         cols << QString("A%1").arg(i);
     _DSTFields70 = cols.join(',');
+    for (int i = 101; i <= 170; ++i)
+        cols << QString("A%1").arg(i);
+    _DSTFields170 = cols.join(',');
 }
 
 ds::Dataset* TDM::chain(const QString& chainName) const {

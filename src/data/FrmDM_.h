@@ -163,7 +163,10 @@ public:
         int _PrtNo = 0;
         QString _TrayNo;
     } tpl;
-    QString _DSTFields70; // ITEM_NO,A1,...,A100
+    QString _DSTFields70;  // ITEM_NO,A1,...,A100
+    QString _DSTFields170; // ITEM_NO,A1,...,A170
+    // The form number the key-in shows (fetched or typed); the first number an import hands out.
+    QString _PrtRecordFormCode;
     QString _Keyword;
     QString _InputProcICFIELDNAME;
     QString _AcVx;

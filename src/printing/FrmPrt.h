@@ -64,8 +64,14 @@ public:
     // Shows the prepared pages of a preview run in the preview window, with the run's request
     // (set by the screens).
     std::function<void(const report::PreparedReport&, const printing::PrintRequest&)> showPreview;
-    // Writes the print records after a print (set by the print-record module).
+    // Writes the print records after a print (set by the print-record module), of the key-in
+    // rows in _PrtRecordItems (all when empty), which the run sets from its request just before.
     std::function<void()> AcPrtRecordSaveType;
+    QList<int> _PrtRecordItems;
+    // Adds an action reached by name (the print-record module adds its own).
+    void addAction(const QString& name, std::function<void()> handler) {
+        m_actions.insert(name, std::move(handler));
+    }
     // What the last run did (pages, job, PDF file, warnings of the steps after printing).
     QString lastRunSummary;
     QStringList lastRunWarnings;

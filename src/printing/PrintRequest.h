@@ -30,6 +30,9 @@ struct PrintRequest {
     QList<std::pair<QString, QString>> jobOptions;
     // Files the run reads (a rows file): never replaced by the PDF.
     QStringList protectedFiles;
+    // The key-in source rows (ITEM_NO) this run prints, whose print records are written after
+    // it; empty: every key-in source row.
+    QList<int> recordItems;
 };
 
 } // namespace printing

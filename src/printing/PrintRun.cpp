@@ -83,15 +83,16 @@ void checkSet3(TFormPrt& prt) {
 void saveKeyInRecord(TFormPrt& prt) {
     TDM& dm = prt.dm();
     dm._DSTRECTIME = text::dateTimeText(QDateTime::currentDateTime());
-    auto run = [&](const QString& sql) { dm.executeWith(dm.CDS, sql); };
-    // Every key-in row carries the stamp, so every saved row can be found again.
-    run("UPDATE DSTSRC SET A170 = " + quoted(dm._DSTRECTIME));
-    // The rows are filed with their template and account in the same statement: an UPDATE by
-    // time stamp afterwards would also relabel records saved by another print in the same second.
+    // Every key-in column is filed, and the rows carry their stamp, template and account in the
+    // same statement: the key-in rows themselves stay as keyed (the print records read them
+    // afterwards), and an UPDATE by time stamp afterwards would also relabel records saved by
+    // another print in the same second.
     const QString accno = dm.CDSAcc->isOpen() ? dm.CDSAcc->trimmed("ACCNO") : QString();
-    run(" INSERT INTO DSTRECORD(" + dm._DSTFields70 + " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" +
-        " SELECT " + dm._DSTFields70 + " ,A170 ," + quoted(dm.sel._CountrySN) + " ," +
-        quoted(dm.sel._CorpNO) + " ," + quoted(dm.sel._FormNO) + " ," + quoted(accno) + "  FROM DSTSRC ");
+    dm.executeWith(dm.CDS, " INSERT INTO DSTRECORD(" + dm._DSTFields170 +
+                               " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" + " SELECT " + dm._DSTFields170 +
+                               " ," + quoted(dm._DSTRECTIME) + " ," + quoted(dm.sel._CountrySN) + " ," +
+                               quoted(dm.sel._CorpNO) + " ," + quoted(dm.sel._FormNO) + " ," + quoted(accno) +
+                               "  FROM DSTSRC ");
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();
@@ -317,8 +318,9 @@ RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& shee
     return submitJob(prt, request, sheet);
 }
 
-void fileRecords(TFormPrt& prt, RunOutcome& outcome) {
+void fileRecords(TFormPrt& prt, RunOutcome& outcome, const QList<int>& recordItems) {
     prt._Prt = true;
+    prt._PrtRecordItems = recordItems;
     try {
         saveKeyInRecord(prt);
     } catch (const quillon::Interrupted&) {
@@ -345,7 +347,7 @@ RunOutcome goPrinting(TFormPrt& prt, const PrintRequest& request) {
     const Sheet sheet = buildSheet(prt, request);
     RunOutcome outcome = deliver(prt, request, sheet);
     if (outcome.printed)
-        fileRecords(prt, outcome);
+        fileRecords(prt, outcome, request.recordItems);
     return outcome;
 }
 

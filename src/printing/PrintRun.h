@@ -63,9 +63,9 @@ Sheet buildSheet(TFormPrt& prt, const PrintRequest& request);
 // Shows the preview, writes the PDF file or submits the print job.
 RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet);
 
-// After a print: the key-in record and the print records. A failure of either is reported in
-// the outcome's warnings; the print has gone out.
-void fileRecords(TFormPrt& prt, RunOutcome& outcome);
+// After a print: the key-in record and the print records (of the key-in rows `recordItems`, all
+// when empty). A failure of either is reported in the outcome's warnings; the print has gone out.
+void fileRecords(TFormPrt& prt, RunOutcome& outcome, const QList<int>& recordItems = {});
 
 // Refuses (print::PrintError) a PDF file that would destroy something: the database file, the
 // settings (quillon.conf, online.txt in the program directory), a protected file of the request,
@@ -84,7 +84,8 @@ void checkSet3(TFormPrt& prt);
 // Special templates: FORMNO from "05001" to "05005", compared as text.
 bool isSpecialTemplate(const QString& formNo);
 
-// Saves the key-in rows (DSTSRC) as a saved key-in record stamped with the current time.
+// Saves the key-in rows (DSTSRC, all 170 columns) as a saved key-in record stamped with the
+// current time in ORGNO; the key-in rows are not changed.
 void saveKeyInRecord(TFormPrt& prt);
 
 // Start of the message of a print that failed before anything was saved.

@@ -483,7 +483,8 @@ void AcDateTypeChang(ChainEngine& e) {
             continue;
         DateField f;
         f.caption = at("CAPTION").isEmpty() ? at("ICNAME") : at("CAPTION");
-        const QString dstField = at("DSTFIELD");
+        // The key-in value of field n is in key-in source column A + n (its IIORDER).
+        const QString dstField = rows::columnName(int(text::readInteger(at("IIORDER")).value_or(0)));
         f.source = rows::columnNumber(dstField).value_or(0);
         const std::optional<qint64> target = text::readInteger(at("DSTSORT"));
         f.target = target && *target >= 1 && *target <= rows::kColumnCount ? int(*target) : 0;

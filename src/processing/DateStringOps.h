@@ -16,7 +16,7 @@ class ChainEngine;
 void registerDateStringOperations(ChainEngine& engine);
 
 // Key-in dates into working dates: for every input item of the current template stored in a DATE
-// column of the print record, its key-in source column (DSTFIELD) is read as a date, Minguo or
+// column of the print record, its key-in source column (A + IIORDER) is read as a date, Minguo or
 // Gregorian, and written into its working column (DSTSORT) as year/month/day. A source value that
 // is not a date raises ChainError with a message naming the field. Called by the import screen.
 void AcDateTypeChang(ChainEngine& engine);

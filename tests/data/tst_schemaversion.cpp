@@ -65,7 +65,8 @@ QString makeVersion1Database() {
     return dir;
 }
 
-// Tables and columns with their types, indexes with their columns, triggers: what a schema is.
+// Tables and columns with their types, indexes with their columns, triggers and the catalogue rows
+// of INTERFACE: what a schema is.
 QStringList schemaOf(Connection& c) {
     QStringList lines;
     const QString fields =
@@ -81,7 +82,12 @@ QStringList schemaOf(Connection& c) {
         "I.RDB$INDEX_NAME WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1";
     const QString triggers =
         "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1";
-    for (const QString& sql : {fields, indexes, triggers})
+    // Catalogue rows that upgrades add.
+    const QString catalogue =
+        "SELECT 'INTERFACE ' || ITEM || ' ' || TRIM(COUNTRYSN) || ' ' || TRIM(TARGET) || ' ' || "
+        "TRIM(NAME) || ' ' || TRIM(CAPTION) || ' ' || COALESCE(TRIM(FORMTYPE), '-') "
+        "FROM INTERFACE ORDER BY 1";
+    for (const QString& sql : {fields, indexes, triggers, catalogue})
         for (const Row& row : c.execute(sql).rows)
             lines << row.at(0).toString();
     return lines;

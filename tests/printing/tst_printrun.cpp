@@ -385,6 +385,8 @@ void TestPrintRun::keyInRecordStampsEveryRow() {
     db().execute("UPDATE PRINTER SET PNAME = '', PNOTE = '自動選取', TRAY = 0 WHERE FORMNO = 'TWDEMO01'");
     selectTemplate("TWDEMO01");
     keyIn({{"丙", "10", "2024/05/01", ""}, {"丁", "20", "2024/05/02", ""}, {"戊", "30", "2024/05/03", ""}});
+    // Every key-in column is filed, the last one too.
+    db().execute("UPDATE DSTSRC SET A101 = 'a101-' || ITEM_NO, A170 = 'a170-' || ITEM_NO");
     // Records saved by another print in the same second keep their own template.
     const QDateTime now = QDateTime::currentDateTime();
     for (int s = 0; s <= 2; ++s)
@@ -398,13 +400,17 @@ void TestPrintRun::keyInRecordStampsEveryRow() {
     QVERIFY(recordsWritten);
     const QString stamp = m_dm->_DSTRECTIME;
     QVERIFY(!stamp.isEmpty());
-    QCOMPARE(one("SELECT COUNT(*) FROM DSTSRC WHERE A170 = '" + stamp + "'"), QString("3"));
-    const fb::Result r = db().execute("SELECT A1, COUNTRYSN, CORPNO, FORMNO FROM DSTRECORD WHERE ORGNO = ? "
-                                      "AND A1 IN ('丙', '丁', '戊') ORDER BY ITEM_NO",
+    // The stamp goes into the saved rows only; the key-in rows keep what was keyed.
+    QCOMPARE(one("SELECT COUNT(*) FROM DSTSRC WHERE A170 = '" + stamp + "'"), QString("0"));
+    QCOMPARE(one("SELECT COUNT(*) FROM DSTSRC WHERE A170 LIKE 'a170-%'"), QString("3"));
+    const fb::Result r = db().execute("SELECT A1, COUNTRYSN, CORPNO, FORMNO, A101, A170 FROM DSTRECORD "
+                                      "WHERE ORGNO = ? AND A1 IN ('丙', '丁', '戊') ORDER BY ITEM_NO",
                                       {Value(stamp)});
     QCOMPARE(r.rows.size(), 3);
     QCOMPARE(r.rows[2][0].toString(), QString("戊"));
     QCOMPARE(r.rows[0][3].toString(), QString("TWDEMO01"));
+    QCOMPARE(r.rows[2][4].toString(), QString("a101-3"));
+    QCOMPARE(r.rows[2][5].toString(), QString("a170-3"));
     QCOMPARE(one("SELECT COUNT(*) FROM DSTRECORD WHERE A1 = 'other' AND FORMNO = 'HK01' AND ACCNO = '9'"),
              QString("3"));
 }

@@ -324,15 +324,17 @@ void TestDateStringOps::stepAfterPiecesWritesNextColumn() {
 
 void TestDateStringOps::keyInDates() {
     f.reset();
-    auto input = [&](const QString& name, const QString& caption, int dstsort, const QString& dstField,
-                     const QString& storeField) {
-        f.db().execute("INSERT INTO INPUTITEM (COUNTRYSN, CORPNO, FORMNO, ICNAME, CAPTION, IIORDER, DSTSORT, "
-                       "DSTFIELD, STOREFIELD) VALUES ('TW', 'T01', 'CHAIN', ?, ?, ?, ?, ?, ?)",
-                       {Value(name), Value(caption), Value(dstsort), Value(dstsort), Value(dstField),
-                        Value(storeField)});
+    // The date is field 2 (key-in column A2) feeding working column 1; DSTFIELD (its place in the
+    // list of kept fields) does not choose the column read.
+    auto input = [&](const QString& name, const QString& caption, int order, int dstsort,
+                     const QString& dstField, const QString& storeField) {
+        f.db().execute(
+            "INSERT INTO INPUTITEM (COUNTRYSN, CORPNO, FORMNO, ICNAME, CAPTION, IIORDER, DSTSORT, "
+            "DSTFIELD, STOREFIELD) VALUES ('TW', 'T01', 'CHAIN', ?, ?, ?, ?, ?, ?)",
+            {Value(name), Value(caption), Value(order), Value(dstsort), Value(dstField), Value(storeField)});
     };
-    input("QRDBText001", "發票日期", 1, "A2", "DATE1");
-    input("QRDBText002", "受款人", 2, "A1", "PAYEE");
+    input("QRDBText001", "發票日期", 2, 1, "A1", "DATE1");
+    input("QRDBText002", "受款人", 1, 2, "A2", "PAYEE");
     f.setColumn("DSTSRC", 1, {"王小明", "李四", "張三", "陳五"});
     f.setColumn("DSTSRC", 2, {"104/8/31", "", "2015-8-31", "12/1/5"});
     f.setWork(1, {"old", "", "old", "old"});
@@ -344,30 +346,30 @@ void TestDateStringOps::keyInDates() {
 }
 
 void TestDateStringOps::keyInDatesRefused_data() {
-    QTest::addColumn<QString>("dstField");
+    QTest::addColumn<int>("order");
     QTest::addColumn<int>("dstsort");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("messagePart");
-    QTest::newRow("impossible date") << "A2" << 1 << "113/2/30"
+    QTest::newRow("impossible date") << 2 << 1 << "113/2/30"
                                      << "113/2/30";
-    QTest::newRow("source column beyond A170") << "A171" << 1 << "113/2/1"
+    QTest::newRow("source column beyond A170") << 171 << 1 << "113/2/1"
                                                << "A171";
-    QTest::newRow("source not a column") << "A2 = A2, A1" << 1 << "113/2/1"
-                                         << "A2 = A2, A1";
-    QTest::newRow("working column beyond 170") << "A2" << 171 << "113/2/1"
+    QTest::newRow("field without a number") << 0 << 1 << "113/2/1"
+                                            << "A0";
+    QTest::newRow("working column beyond 170") << 2 << 171 << "113/2/1"
                                                << "171";
 }
 
 void TestDateStringOps::keyInDatesRefused() {
-    QFETCH(QString, dstField);
+    QFETCH(int, order);
     QFETCH(int, dstsort);
     QFETCH(QString, value);
     QFETCH(QString, messagePart);
     f.reset();
     f.db().execute(
         "INSERT INTO INPUTITEM (COUNTRYSN, CORPNO, FORMNO, ICNAME, CAPTION, IIORDER, DSTSORT, DSTFIELD, "
-        "STOREFIELD) VALUES ('TW', 'T01', 'CHAIN', 'QRDBText001', '發票日期', 1, ?, ?, 'DATE1')",
-        {Value(dstsort), Value(dstField)});
+        "STOREFIELD) VALUES ('TW', 'T01', 'CHAIN', 'QRDBText001', '發票日期', ?, ?, 'A1', 'DATE1')",
+        {Value(order), Value(dstsort)});
     f.setColumn("DSTSRC", 2, {value});
     f.setWork(1, {"old"});
     f.dm().AcInputItemShow();
