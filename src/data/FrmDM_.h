@@ -179,7 +179,6 @@ public:
     bool _FormCodeMsgOK = false; // the registered-number message was shown once
     bool _StaticText = false;    // the template has a designed input layout
     bool _Printed = false;       // cleared before a print run of the key-in
-    QString _PrtRecordFormCode;  // the current registered form number
     int iTFormWidth = 0;         // main window size
     int iTFormHeight = 0;
 
