@@ -100,6 +100,9 @@ public:
     void AcCorpShow();
     void AcCustomerShow();
     void AcCustomerNameKeyword();
+    // The statements of AcCustomerShow (no keyword) and AcCustomerNameKeyword (its %keyword%),
+    // for grids that fetch the rows themselves.
+    static QString customerListSql(const QString& likePattern = {});
     void AcOrgShow();
     void AcFormShow();
     void AcFormItemShow();
@@ -144,8 +147,14 @@ public:
         QString _FormNO;
         QString _FormUser; // "PATTERN" or an account's own definition
         QString _ACCNO;
+        QString _ORGNO;
+        QString _ORGNAME;
+        QString _CorpType;         // CORP.CORPTYPE of the institution ("BANK", ...)
+        QString _FormType;         // the template's type (its form kind's deposit types)
         bool _FormShowAll = false; // AcFormShow lists every institution's templates
     } sel;
+    int _FormRecNo = 0;       // the row of the template list last selected
+    bool _StaticText = false; // the template's input screen shows fixed texts (narrow window)
     QString _DSTSRC_ORGNAME;
     // The selected template's attributes (AcFormAttribSet) and its print settings.
     struct TemplateAttributes {
