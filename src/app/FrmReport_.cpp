@@ -319,6 +319,14 @@ void TFormReport::buildPrintBar(QWidget* parent) {
     auto* hintLayout = new QVBoxLayout(m_panel1);
     hintLayout->addWidget(m_keyInHint);
     m_scrollBox1->setWidget(m_panel1);
+    m_scrollBox1->viewport()->installEventFilter(this);
+}
+
+bool TFormReport::eventFilter(QObject* watched, QEvent* event) {
+    // A panel taller than the area keeps the area's width as the window is resized.
+    if (m_panelGrown && watched == m_scrollBox1->viewport() && event->type() == QEvent::Resize)
+        m_panel1->setFixedWidth(m_scrollBox1->viewport()->width());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormReport::buildRightPages(QWidget* parent) {
@@ -488,7 +496,7 @@ QWidget* TFormReport::buildProductsPage() {
     m_dbgProducts->setModel(m_productsModel);
     connect(m_productsModel, &QAbstractItemModel::modelReset, this, [this] {
         arrangeColumns(m_dbgProducts, m_productsModel->fields(),
-                       {{"PNO", 120}, {"PNAME", m_wide ? 260 : 120}, {"PNUNIT", 60}, {"PRICE", 0}});
+                       {{"PNO", m_wide ? 120 : 80}, {"PNAME", m_wide ? 260 : 130}, {"PNUNIT", 60}, {"PRICE", 0}});
     });
     connect(m_productsModel, &ds::CursorModel::fetchFailed, this, [this](const QString& m) { showError(m); });
     l->addWidget(m_dbgProducts, 1);
@@ -567,21 +575,21 @@ void TFormReport::setWideLayout(bool wide) {
 }
 
 void TFormReport::arrangeFormColumns() {
-    QList<Column> cols{{"FORMNO", 110}, {"FORMNAME", m_wide ? 300 : 0}};
+    QList<Column> cols{{"FORMNO", 110}, {"FORMNAME", m_wide ? 300 : 240}};
     if (m_wide)
         cols << Column{"CORP", 0};
     arrangeColumns(m_dbgForm, m_dm.CDSForm->fields(), cols);
 }
 
 void TFormReport::arrangeCustomerColumns() {
-    QList<Column> cols{{"CUSTNO", 120}, {"CUSTNAME", m_wide ? 300 : 0}};
+    QList<Column> cols{{"CUSTNO", 110}, {"CUSTNAME", m_wide ? 300 : 240}};
     if (m_wide)
         cols << Column{"ACCNO", 0};
     arrangeColumns(m_dbgCus, m_cusModel->fields(), cols);
 }
 
 void TFormReport::arrangeAccountColumns() {
-    QList<Column> cols{{"ORGNO", 100}, {"ORGNAME", m_wide ? 240 : 0}};
+    QList<Column> cols{{"ORGNO", 100}, {"ORGNAME", m_wide ? 240 : 250}};
     if (m_wide && !m_state.accountsPerOrganisation)
         cols << Column{"DEPOSITTYPES", 110} << Column{"ACCNO", 0};
     arrangeColumns(m_dbgAcc, m_dm.CDSAcc->fields(), cols);
@@ -707,6 +715,7 @@ void TFormReport::applyTemplateState() {
     const app::TemplateState& s = m_state;
     m_cbPreviewFormImg->setChecked(s.formBasePrint);
     m_panPrint->setVisible(s.keyIn);
+    m_panelGrown = false;
     if (s.keyIn) {
         m_scrollBox1->setWidgetResizable(true);
         m_panel1->setMinimumSize(0, 0);
@@ -725,13 +734,17 @@ void TFormReport::applyTemplateState() {
         m_scrollBox1->setWidgetResizable(false);
         m_panel1->setFixedSize(m_scrollBox1->viewport()->width(), s.lastInputTop + 100);
         m_panel1->move(0, 0);
+        m_panelGrown = true;
     } else if (s.keyIn) {
+        m_panelGrown = false;
         m_panel1->setMinimumSize(0, 0);
         m_panel1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     const int products = m_pc1->indexOf(m_tsProducts);
     m_pc1->setTabVisible(products, s.hasProducts);
     m_pc1->setTabEnabled(products, s.hasProducts);
+    if (s.hasProducts)
+        openProducts(); // the products as they are now, for the template's lookup
     setWideLayout(!s.narrow);
     _Check = s.check();
     m_gbCheck->setVisible(_Check);

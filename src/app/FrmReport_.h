@@ -100,6 +100,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -140,6 +141,7 @@ private:
     app::TemplateState m_state;
     bool m_shown = false;
     bool m_wide = true;
+    bool m_panelGrown = false; // Panel1 is taller than the key-in area, which scrolls
 
     // Left menu
     QTabWidget* m_menu = nullptr;

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -57,6 +58,7 @@ private slots:
     void restoreWithoutInstitution();
     void closingCleanUp();
     void closingCleanUpFailure();
+    void narrowLayoutAndProducts();
     void gridHeights_data();
     void gridHeights();
     void enterMovesOn();
@@ -573,6 +575,64 @@ void TestMainWindow::closingCleanUpFailure() {
     QCOMPARE(c.execute("SELECT COUNT(*) FROM FORMITEM WHERE COUNTRYSN = ''").rows[0][0].toString(),
              QString("1"));
     c.close();
+}
+
+void TestMainWindow::narrowLayoutAndProducts() {
+    addAccount("998", "A01", "甲公司", "1001");
+    openWindow();
+    chooseInstitution("998");
+    auto* pages = get<QTabWidget>("PC1");
+    const int products = pages->indexOf(m_w->findChild<QWidget*>("TSProducts"));
+    QVERIFY(!pages->isTabVisible(products));
+    QVERIFY(!m_dm->_StaticText);
+    QCOMPARE(get<QWidget>("PanRight")->width(), 672);
+    QCOMPARE(get<QTableView>("DBGForm")->width(), 636);
+    // Fixed texts on the input screen: the narrow layout; a product lookup: the products page.
+    insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
+                         {"CORPNO", Value("998")},
+                         {"FORMNO", Value("TWDEMO01")},
+                         {"ICNAME", Value("StaticText001")},
+                         {"CAPTION", Value("說明")},
+                         {"IIORDER", Value(qint64(1))},
+                         {"IIETOP", Value(qint64(900))}});
+    insert("SQLTXT", {{"COUNTRYSN", Value("TW")},
+                      {"CORPNO", Value("998")},
+                      {"FORMNO", Value("TWDEMO01")},
+                      {"STABLE", Value("PRODUCTS")}});
+    insert("PRODUCTS", {{"PNO", Value("P01")},
+                        {"PNAME", Value("影印紙")},
+                        {"PNUNIT", Value("包")},
+                        {"PRICE", Value(120.0)}});
+    clickRow("DBGForm", 0);
+    QVERIFY(m_dm->_StaticText);
+    QVERIFY(pages->isTabVisible(products));
+    QCOMPARE(get<QWidget>("PanRight")->width(), 416);
+    for (const char* grid : {"DBGForm", "DBGAcc", "DBGCus", "DBGProducts"})
+        QCOMPARE(get<QTableView>(grid)->width(), 376);
+    auto* form = get<QTableView>("DBGForm");
+    QVERIFY(form->isColumnHidden(m_dm->CDSForm->fieldIndex("CORP")));
+    QVERIFY(!form->isColumnHidden(m_dm->CDSForm->fieldIndex("FORMNAME")));
+    auto* acc = get<QTableView>("DBGAcc");
+    QVERIFY(acc->isColumnHidden(m_dm->CDSAcc->fieldIndex("ACCNO")));
+    QVERIFY(acc->isColumnHidden(m_dm->CDSAcc->fieldIndex("DEPOSITTYPES")));
+    // The last field lies below the area: the panel grows and the area scrolls.
+    QCOMPARE(get<QWidget>("Panel1")->height(), 1000);
+    // A product clicked goes to the key-in runtime's product field.
+    QString put;
+    app::KeyInHooks hooks;
+    hooks.putProduct = [&](const QString& v) { put = v; };
+    m_w->setKeyInHooks(hooks);
+    pages->setCurrentIndex(products);
+    clickRow("DBGProducts", 0);
+    QCOMPARE(put, QString("P01"));
+    QString dir = qEnvironmentVariable("QUILLON_TEST_ROOT");
+    dir = dir.isEmpty() ? m_dir : QFileInfo(dir).absolutePath() + "/screenshots";
+    QDir().mkpath(dir);
+    pages->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(get<QWidget>("Panel1")->width(), get<QScrollArea>("ScrollBox1")->viewport()->width());
+    QVERIFY(m_w->grab().save(dir + "/main-window-1280x800-narrow.png"));
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestMainWindow::gridHeights_data() {
