@@ -495,8 +495,9 @@ QWidget* TFormReport::buildProductsPage() {
     m_productsModel->setCaption("PRICE", "單價");
     m_dbgProducts->setModel(m_productsModel);
     connect(m_productsModel, &QAbstractItemModel::modelReset, this, [this] {
-        arrangeColumns(m_dbgProducts, m_productsModel->fields(),
-                       {{"PNO", m_wide ? 120 : 80}, {"PNAME", m_wide ? 260 : 130}, {"PNUNIT", 60}, {"PRICE", 0}});
+        arrangeColumns(
+            m_dbgProducts, m_productsModel->fields(),
+            {{"PNO", m_wide ? 120 : 80}, {"PNAME", m_wide ? 260 : 130}, {"PNUNIT", 60}, {"PRICE", 0}});
     });
     connect(m_productsModel, &ds::CursorModel::fetchFailed, this, [this](const QString& m) { showError(m); });
     l->addWidget(m_dbgProducts, 1);
@@ -803,6 +804,9 @@ void TFormReport::ButPrintClick() {
             listSavedRecords();
     } catch (const quillon::Error& e) {
         showError(app::printFailureMessage(e));
+    } catch (const std::exception& e) {
+        // Not one of ours (out of memory, say): a message, never an end of the program.
+        showError(QString::fromLocal8Bit(e.what()));
     }
     if (m_hooks.newKeyIn)
         attempt([&] { m_hooks.newKeyIn(); });

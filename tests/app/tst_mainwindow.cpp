@@ -398,6 +398,14 @@ void TestMainWindow::printFailureKeepsButtonAlive() {
     QCOMPARE(runs, 2);
     QCOMPARE(m_dialogs->errors().value(2), QString("金額太長"));
     QVERIFY(!m_w->_Printing);
+    app::setKeyInPrint([&](TDM&, TFormPrt*, const app::WindowPrintRequest&) {
+        ++runs;
+        throw std::runtime_error("out of paper memory");
+    });
+    print->click();
+    QCOMPARE(runs, 3);
+    QCOMPARE(m_dialogs->errors().value(3), QString("out of paper memory"));
+    QVERIFY(!m_w->_Printing);
 }
 
 void TestMainWindow::textInNumberField_data() {
