@@ -1011,13 +1011,15 @@ void TFormReport::AcRestoreSelection(bool afterExchange) {
 }
 
 void TFormReport::AcRestoreAfterOrganisations() {
+    // The account as it was before the screen changed the list.
+    ds::Dataset* acc = m_dm.CDSAcc;
+    const bool open = acc->isOpen();
+    const QString accno = open ? acc->trimmed("ACCNO") : QString();
+    const QString orgno = open ? acc->trimmed("ORGNO") : QString();
     if (hasTemplateList())
         selectTemplate();
-    ds::Dataset* acc = m_dm.CDSAcc;
-    if (!acc->isOpen())
+    if (!open)
         return;
-    const QString accno = acc->trimmed("ACCNO");
-    const QString orgno = acc->trimmed("ORGNO");
     attempt([&] {
         if (m_dm.sel._CorpType == "BANK" || m_dm.sel._FormType == "700") {
             m_dm.AcAccount();

@@ -56,6 +56,8 @@ private slots:
     void menuLabels();
     void restoreSelection();
     void restoreWithoutInstitution();
+    void restoreAfterOrganisations_data();
+    void restoreAfterOrganisations();
     void closingCleanUp();
     void closingCleanUpFailure();
     void narrowLayoutAndProducts();
@@ -544,6 +546,34 @@ void TestMainWindow::restoreWithoutInstitution() {
     QVERIFY(!m_dm->CDSForm->isOpen());
     QVERIFY(!m_dm->CDSAcc->isOpen());
     QCOMPARE(get<QComboBox>("CBForm")->currentIndex(), -1);
+}
+
+void TestMainWindow::restoreAfterOrganisations_data() {
+    QTest::addColumn<QString>("corp");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("bank: by account number") << QString("998") << QString("BANK");
+    QTest::newRow("company: by organisation") << QString("996") << QString("CORP");
+}
+
+void TestMainWindow::restoreAfterOrganisations() {
+    QFETCH(QString, corp);
+    QFETCH(QString, type);
+    if (corp != "998")
+        addForm(corp, "範例公司", "F6", type);
+    addAccount(corp, "B01", "乙公司", "5001");
+    addAccount(corp, "C01", "丙公司", "6001");
+    openWindow();
+    chooseInstitution(corp);
+    clickRow("DBGAcc", 1);
+    QCOMPARE(m_dm->sel._ACCNO, QString("6001"));
+    // The organisation screen adds an account that sorts first.
+    addAccount(corp, "A01", "甲公司", "4001");
+    m_w->AcRestoreAfterOrganisations();
+    QCOMPARE(get<QTableView>("DBGAcc")->model()->rowCount(), 3);
+    QCOMPARE(m_dm->CDSAcc->recNo(), 3);
+    QCOMPARE(m_dm->sel._ACCNO, QString("6001"));
+    QCOMPARE(m_dm->sel._ORGNO, QString("C01"));
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestMainWindow::closingCleanUp() {
