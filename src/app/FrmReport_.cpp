@@ -42,7 +42,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-const QString TFormReport::kWebSite = QStringLiteral("https://github.com/quillon-forms/quillon");
+// The project's web page; the address is a placeholder until the project has one of its own.
+const QString TFormReport::kWebSite = QStringLiteral("https://quillon.example.org/");
 
 namespace {
 
