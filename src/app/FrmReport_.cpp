@@ -815,6 +815,10 @@ void TFormReport::ButPrintClick() {
         attempt([&] { m_hooks.nextFormCode(); });
 }
 
+void TFormReport::setCopies(int copies) {
+    m_editCopies->setValue(std::max(1, copies));
+}
+
 void TFormReport::ButPrintAddClick() {
     if (m_hooks.newKeyIn)
         attempt([&] { m_hooks.newKeyIn(); });

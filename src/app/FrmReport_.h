@@ -51,6 +51,8 @@ public:
     // Opens web addresses and documents (QDesktopServices unless set).
     void setUrlOpener(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
 
+    // The copies box (the key-in step AcLCopies sets it); values below 1 become 1.
+    void setCopies(int copies);
     // The host panel of the key-in runtime's input controls.
     QWidget* keyInPanel() const { return m_panel1; }
 

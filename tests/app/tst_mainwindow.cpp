@@ -387,7 +387,9 @@ void TestMainWindow::printFailureKeepsButtonAlive() {
         QCOMPARE(r.copies, 3);
         throw fb::DbError("conversion error from string \"abc\"", 335544334);
     });
-    get<QSpinBox>("EditCopies")->setValue(3);
+    m_w->setCopies(0);
+    QCOMPARE(get<QSpinBox>("EditCopies")->value(), 1);
+    m_w->setCopies(3);
     print->click();
     QCOMPARE(runs, 1);
     QCOMPARE(m_dialogs->errors().value(1), app::kTextInNumberField);
