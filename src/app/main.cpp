@@ -7,6 +7,7 @@
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
 #include "platform/base/Interrupt.h"
+#include "platform/shell/SingleInstance.h"
 #include "platform/widgets/Dialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
@@ -15,12 +16,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+
+namespace {
+// The main window of this program file is open already (in another process).
+constexpr int kExitAlreadyRunning = 3;
+} // namespace
 
 int main(int argc, char** argv) {
     // Qt wants a private runtime directory; make the one it would pick, quietly, when none is set.
@@ -67,6 +75,19 @@ int main(int argc, char** argv) {
         return app::reportFailure(quillon::Error(QString::fromLocal8Bit(e.what())));
     }
 
+    // One window per program file name: a second start ends here, before any window or database.
+    // QUILLON_LOCK_DIR moves the lock out of the temporary directory (the tests keep theirs apart).
+    std::optional<shell::SingleInstance> instance;
+    if (cl.command == app::CommandLine::Command::Window) {
+        instance.emplace(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(),
+                         qEnvironmentVariable("QUILLON_LOCK_DIR"));
+        if (!instance->acquire()) {
+            if (isatty(STDERR_FILENO))
+                std::fprintf(stderr, "%s\n", instance->error().toLocal8Bit().constData());
+            return kExitAlreadyRunning;
+        }
+    }
+
     QApplication a(argc, argv);
     QApplication::setApplicationName("Quillon");
     QApplication::setFont(QFont("Noto Sans CJK TC", 10));
@@ -99,18 +120,21 @@ int main(int argc, char** argv) {
     const QString programDir = QDir::currentPath();
     app::warnAboutSettings(programDir);
 
-    // The data module comes first: it takes the program directory and opens the database.
+    // In the start-up order: the data module, the main window and the print host, then the
+    // database is opened, then the preview; the window is shown when all of them exist.
     TDM dm;
     printing::CupsPrinterSource printers;
     dm.setPrinterSource(&printers);
-    TFormReport w;
+    TFormReport w(dm, nullptr, &printers);
+    TFormPrt prt(dm);
+    w.setPrintHost(&prt);
     const bool connected = dm.StartUp();
     // Stopped while the database was being opened: no window (the data module closes its
     // connection as it goes).
     if (quillon::stopSignal())
         return exitCode(0);
-    w.showDatabase(data::databaseLocation(programDir).database, &dm.SQLConnection1,
-                   connected ? QString() : dm.startError());
+    TFormPreView preview(dm);
+    connectPreview(preview, prt);
     if (!dm.startNote().isEmpty()) {
         w.statusBar()->showMessage(dm.startNote());
         std::fprintf(stderr, "%s\n", dm.startNote().toLocal8Bit().constData());

@@ -342,14 +342,19 @@ void TDM::AcCorpShow() {
     openWith(CDSCorp, "SELECT * FROM CORP WHERE COUNTRYSN = " + quoted(sel._CountrySN) + " ORDER BY CORPNO ");
 }
 
+QString TDM::customerListSql(const QString& likePattern) {
+    if (likePattern.isEmpty())
+        return "SELECT * FROM CUSTOMER ORDER BY CUSTNO ";
+    return " SELECT * FROM CUSTOMER  WHERE CUSTNAME LIKE  " + quoted(likePattern) + " ORDER BY CUSTNO ";
+}
+
 void TDM::AcCustomerShow() {
-    openWith(CDSCustomer, "SELECT * FROM CUSTOMER ORDER BY CUSTNO ");
+    openWith(CDSCustomer, customerListSql());
 }
 
 void TDM::AcCustomerNameKeyword() {
     _Keyword = "%" + text::trimmed(_Keyword) + "%";
-    openWith(CDSCustomer,
-             " SELECT * FROM CUSTOMER  WHERE CUSTNAME LIKE  " + quoted(_Keyword) + " ORDER BY CUSTNO ");
+    openWith(CDSCustomer, customerListSql(_Keyword));
 }
 
 void TDM::AcOrgShow() {

@@ -4,11 +4,16 @@
 #include "TestSupport.h"
 #include "app/FrmReport_.h"
 #include "data/Database.h"
+#include "data/FrmDM_.h"
+#include "platform/widgets/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QProcess>
+#include <QTableView>
 #include <QtTest>
 
 class TestFrmReport : public QObject {
@@ -83,27 +88,44 @@ void TestFrmReport::commandLineErrors() {
 }
 
 void TestFrmReport::windowShowsDemoTemplate() {
+    QApplication::setFont(QFont("Noto Sans CJK TC", 10));
     const fb::ConnectOptions o = testsupport::newDatabase(true);
-    fb::Connection c;
-    c.open(o);
-    TFormReport w;
-    w.showDatabase(o.database, &c, {});
+    QVERIFY(QDir::setCurrent(QFileInfo(o.database).absolutePath()));
+    TDM dm;
+    QVERIFY2(dm.StartUp(), qPrintable(dm.startError()));
+    widgets::ScriptedDialogs dialogs;
+    TFormReport w(dm);
     w.show();
-    QCOMPARE(w.windowTitle(), QString("Quillon"));
+    QVERIFY(w.windowTitle().startsWith("Quillon："));
     auto* label = w.findChild<QLabel*>("LabDatabase");
     QVERIFY(label && label->text().contains(o.database));
-    auto* list = w.findChild<QListWidget*>("ListForms");
-    QCOMPARE(list->count(), 1);
-    QVERIFY(list->item(0)->text().contains("TWDEMO01"));
-    QVERIFY(list->item(0)->text().contains("支票範例"));
+    // The demo bank is the one institution; choosing it lists and selects its cheque.
+    auto* institutions = w.findChild<QComboBox*>("CBForm");
+    QCOMPARE(institutions->count(), 1);
+    QVERIFY(institutions->itemText(0).contains("青嵐範例商業銀行"));
+    institutions->setCurrentIndex(0);
+    emit institutions->activated(0);
+    auto* forms = w.findChild<QTableView*>("DBGForm");
+    QCOMPARE(forms->model()->rowCount(), 1);
+    const QString row = forms->model()->index(0, dm.CDSForm->fieldIndex("FORMNO")).data().toString() + " " +
+                        forms->model()->index(0, dm.CDSForm->fieldIndex("FORMNAME")).data().toString();
+    QVERIFY2(row.contains("TWDEMO01"), qPrintable(row));
+    QVERIFY2(row.contains("支票範例"), qPrintable(row));
+    QCOMPARE(dm.sel._FormNO, QString("TWDEMO01"));
+    QVERIFY(dialogs.errors().isEmpty());
     w.grab().save(testsupport::scratchDir() + "/main-window.png");
 }
 
 void TestFrmReport::windowWithoutDatabase() {
-    TFormReport w;
-    w.showDatabase("/nowhere/QLNS3.FDB", nullptr, "I/O error");
+    QVERIFY(QDir::setCurrent(testsupport::scratchDir()));
+    TDM dm; // not started: no database
+    widgets::ScriptedDialogs dialogs;
+    TFormReport w(dm);
+    w.show();
     QVERIFY(w.findChild<QLabel*>("LabDatabase")->text().contains("未連線"));
-    QCOMPARE(w.findChild<QListWidget*>("ListForms")->count(), 0);
+    QCOMPARE(w.findChild<QTableView*>("DBGForm")->model()->rowCount(), 0);
+    QCOMPARE(w.findChild<QComboBox*>("CBForm")->count(), 0);
+    QVERIFY(dialogs.errors().isEmpty());
 }
 
 QTEST_MAIN(TestFrmReport)
