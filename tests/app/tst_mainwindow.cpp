@@ -140,6 +140,7 @@ private:
         return users;
     }
     void addInputFields(const QStringList& captions) {
+        db().execute("DELETE FROM INPUTITEM WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'");
         for (int i = 0; i < captions.size(); ++i)
             insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
                                  {"CORPNO", Value("998")},
@@ -158,6 +159,8 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     startUp(true);
+    // The cases count the accounts they add: the demo's own account would be one more.
+    db().execute("DELETE FROM ACCOUNT");
     m_dialogs = std::make_unique<widgets::ScriptedDialogs>();
     m_opened.clear();
 }
@@ -628,6 +631,7 @@ void TestMainWindow::narrowLayoutAndProducts() {
     QCOMPARE(get<QWidget>("PanRight")->width(), 672);
     QCOMPARE(get<QTableView>("DBGForm")->width(), 636);
     // Fixed texts on the input screen: the narrow layout; a product lookup: the products page.
+    db().execute("DELETE FROM INPUTITEM WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'");
     insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
                          {"CORPNO", Value("998")},
                          {"FORMNO", Value("TWDEMO01")},
