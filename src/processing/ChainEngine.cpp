@@ -83,70 +83,126 @@ void ChainEngine::AcDataProcIntoNewRows() {
     runChains(true);
 }
 
-void ChainEngine::runChains(bool newPrintRows) {
+QList<ChainEngine::ItemChain> ChainEngine::readChains() {
     ds::Dataset* items = m_dm.CDSFormItem;
     if (!items->isOpen())
         m_dm.AcFormItemShow();
+    QList<ItemChain> chains;
+    const int count = items->recordCount();
+    for (int i = 1; i <= count; ++i) {
+        items->moveTo(i);
+        if (items->trimmed("DSTSORT").isEmpty())
+            continue;
+        QList<rows::Step> steps =
+            rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
+                            {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
+        if (!steps.isEmpty())
+            chains << ItemChain{i, std::move(steps)};
+    }
+    return chains;
+}
+
+void ChainEngine::runChainsOn(WorkingSet& set, const QList<ItemChain>& chains) {
+    ds::Dataset* items = m_dm.CDSFormItem;
     // Each run starts from a clean slate: nothing selected by an earlier run carries over.
     _AcValue.clear();
     _AcDateYear.clear();
     m_inRun = true;
-    const int count = items->recordCount();
-    try {
-        // The items' chains, read once for the run.
-        struct ItemChain {
-            int row = 0;
-            QList<rows::Step> steps;
-        };
-        QList<ItemChain> chains;
-        for (int i = 1; i <= count; ++i) {
-            items->moveTo(i);
-            if (items->trimmed("DSTSORT").isEmpty())
-                continue;
-            QList<rows::Step> steps =
-                rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
-                                {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
-            if (!steps.isEmpty())
-                chains << ItemChain{i, std::move(steps)};
+    m_rows = &set;
+    struct Leave {
+        ChainEngine& e;
+        ~Leave() {
+            e.m_rows = nullptr;
+            e.m_inRun = false;
         }
-        // The working and print rows are read once; the steps work on them in memory and they are
-        // written back once, after the last step.
-        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
-        m_rows = &set;
-        for (const ItemChain& chain : chains) {
-            // A stop request ends the run between items; the print rows are emptied below.
-            quillon::checkStop();
-            const int i = chain.row;
-            items->moveTo(i);
-            _QRDST = int(items->asInt("DSTSORT"));
-            _QRDS = int(items->asInt("DSSORT"));
-            requireColumn(_QRDST, "工作欄");
-            requireColumn(_QRDS, "列印欄");
-            _FNS = "T2." + rows::columnName(_QRDST);
-            _FND = "T1." + rows::columnName(_QRDS);
-            _FNDST = rows::columnName(_QRDST);
-            for (const rows::Step& st : chain.steps) {
-                _P1 = st.p1;
-                _P2 = st.p2;
-                // Every step writes from the next print column on, also after a box split.
-                _FND = "T1." + rows::columnName(_QRDS);
-                AC = st.ac;
-                runStep(st.ac);
-                items->moveTo(i);
-            }
-        }
+    } leave{*this};
+    for (const ItemChain& chain : chains) {
+        // A stop request ends the run between items.
         quillon::checkStop();
+        const int i = chain.row;
+        items->moveTo(i);
+        _QRDST = int(items->asInt("DSTSORT"));
+        _QRDS = int(items->asInt("DSSORT"));
+        requireColumn(_QRDST, "工作欄");
+        requireColumn(_QRDS, "列印欄");
+        _FNS = "T2." + rows::columnName(_QRDST);
+        _FND = "T1." + rows::columnName(_QRDS);
+        _FNDST = rows::columnName(_QRDST);
+        for (const rows::Step& st : chain.steps) {
+            _P1 = st.p1;
+            _P2 = st.p2;
+            // Every step writes from the next print column on, also after a box split.
+            _FND = "T1." + rows::columnName(_QRDS);
+            AC = st.ac;
+            runStep(st.ac);
+            items->moveTo(i);
+        }
+    }
+    quillon::checkStop();
+}
+
+void ChainEngine::runChains(bool newPrintRows) {
+    try {
+        // The items' chains are read once for the run, the working and print rows once; the steps
+        // work on them in memory and they are written back once, after the last step.
+        const QList<ItemChain> chains = readChains();
+        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
+        runChainsOn(set, chains);
         set.flush(m_dm.SQLConnection1);
-        m_rows = nullptr;
     } catch (...) {
-        m_rows = nullptr;
-        m_inRun = false;
         discardPrintRows();
         throw;
     }
-    m_inRun = false;
     m_dm.AcDSTShow();
     m_dm.AcDSShow();
+}
+
+// ---- processing in chunks ------------------------------------------------------------------
+
+ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows) : m_engine(engine) {
+    fb::Connection& conn = engine.dm().SQLConnection1;
+    m_chains = engine.readChains();
+    // Chunks of about chunkRows working rows; the rows of one ITEM_NO stay in one chunk.
+    const fb::Result r = conn.execute(QStringLiteral("SELECT ITEM_NO FROM DST ORDER BY ITEM_NO"));
+    m_rowCount = int(r.rows.size());
+    int inChunk = 0;
+    for (int i = 0; i < m_rowCount; ++i) {
+        const qint64 itemNo = r.rows[i][0].toInt64().value_or(0);
+        const bool sameItem = i > 0 && r.rows[i - 1][0].toInt64().value_or(0) == itemNo;
+        if (m_chunks.empty() || (inChunk >= chunkRows && !sameItem)) {
+            m_chunks.push_back(Chunk{i, {itemNo, itemNo}});
+            inChunk = 0;
+        }
+        m_chunks.back().range.last = itemNo;
+        ++inChunk;
+    }
+}
+
+ChunkedRun::~ChunkedRun() = default;
+
+WorkingSet& ChunkedRun::chunkOf(int row, int* index) {
+    // The chunk after the current one, until the row is in it (rows are asked in order).
+    while (!m_set || (m_current + 1 < int(m_chunks.size()) && row >= m_chunks[m_current + 1].firstRow)) {
+        if (m_set)
+            m_set->flush(m_engine.dm().SQLConnection1);
+        m_set.reset();
+        ++m_current;
+        m_set = std::make_unique<WorkingSet>(
+            WorkingSet::load(m_engine.dm().SQLConnection1, true, m_chunks[m_current].range));
+        m_engine.runChainsOn(*m_set, m_chains);
+    }
+    if (index)
+        *index = row - m_chunks[m_current].firstRow;
+    return *m_set;
+}
+
+void ChunkedRun::finish() {
+    if (m_chunks.empty())
+        return;
+    // Chunks no row was asked of are processed and written too.
+    chunkOf(m_rowCount - 1, nullptr);
+    m_set->flush(m_engine.dm().SQLConnection1);
+    m_set.reset();
 }
 
 void ChainEngine::runStep(const QString& name) {
@@ -250,6 +306,12 @@ void ChainEngine::AcS0002() {
 }
 
 void ChainEngine::AcDST2DST() {
+    copyImportedColumns();
+    m_dm.AcFormItemShow();
+    m_dm.AcDSTShow();
+}
+
+void ChainEngine::copyImportedColumns() {
     const QString filter =
         " WHERE COUNTRYSN = " + m_dm.templateFilter() + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
@@ -281,8 +343,6 @@ void ChainEngine::AcDST2DST() {
             executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
         }
     }
-    m_dm.AcFormItemShow();
-    m_dm.AcDSTShow();
 }
 
 // ---- row helpers --------------------------------------------------------------------------

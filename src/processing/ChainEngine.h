@@ -15,10 +15,13 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace processing {
 
 class ChainEngine;
+class ChunkedRun;
 
 // A processing step that cannot run: an operation name the system does not define, a value the
 // operation cannot convert, a column outside A1 ... A170. The message names the template, the
@@ -66,7 +69,9 @@ public:
     void AcInsDSItenNo(); // one print row per working row
     void AcDSTFToDSF();   // working column -> current print column, every row
     void AcDST2DST();     // copies imported values between working columns
-    void AcS0002();       // P1 + value + P2 into the current print column
+    // The copies of AcDST2DST alone, the items and working rows not reopened.
+    void copyImportedColumns();
+    void AcS0002(); // P1 + value + P2 into the current print column
 
     // Runs one operation by name in the current step context (used by the chain runner and by
     // operations that hand over to another); an unknown name raises ChainError.
@@ -131,7 +136,6 @@ public:
     WorkingSet& workingSet();
     bool hasWorkingSet() const { return m_rows != nullptr; }
 
-protected:
     // Called when a step fails: the print rows are emptied so nothing half-processed prints.
     void discardPrintRows();
 
@@ -142,6 +146,16 @@ private:
     // the step in front of its message.
     void runStep(const QString& name);
     void runChains(bool newPrintRows);
+    friend class ChunkedRun;
+    // One item's chain of steps, with the item's record number in CDSFormItem.
+    struct ItemChain {
+        int row = 0;
+        QList<rows::Step> steps;
+    };
+    // The chains of the template's items, read once for a run.
+    QList<ItemChain> readChains();
+    // Runs the chains over the rows of `set` in memory (nothing is written).
+    void runChainsOn(WorkingSet& set, const QList<ItemChain>& chains);
     // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
     QString stepContext() const;
 
@@ -154,6 +168,42 @@ private:
     ChainRegistry m_ops;
     bool m_inRun = false;
     WorkingSet* m_rows = nullptr;
+};
+
+// A processing run made a chunk of working rows at a time, for output that takes the print rows
+// in order and need not keep them: AcDataProcIntoNewRows over the working rows of a range of
+// ITEM_NO at a time (the rows of one ITEM_NO stay together), the chunk's print rows made in memory
+// and written (and its rewritten working rows) when the output moves past the chunk. Every chunk
+// runs the whole chain of every item, so each row gets what one run over all rows gives it. Run it
+// inside one transaction of the caller: a failure leaves the chunks written so far to its rollback.
+class ChunkedRun {
+public:
+    static constexpr int kChunkRows = 2000;
+    explicit ChunkedRun(ChainEngine& engine, int chunkRows = kChunkRows);
+    ~ChunkedRun();
+    ChunkedRun(const ChunkedRun&) = delete;
+    ChunkedRun& operator=(const ChunkedRun&) = delete;
+
+    // The print rows of the run: one per working row.
+    int rowCount() const { return m_rowCount; }
+    // The processed chunk holding print row `row` (0-based, in ITEM_NO order), and in `index` the
+    // row's place among its print rows. Rows are asked in order: moving to a later chunk writes
+    // the current one and lets it go.
+    WorkingSet& chunkOf(int row, int* index);
+    // Processes the chunks not asked for yet and writes the last one.
+    void finish();
+
+private:
+    struct Chunk {
+        int firstRow = 0;
+        WorkingSet::ItemRange range;
+    };
+    ChainEngine& m_engine;
+    QList<ChainEngine::ItemChain> m_chains;
+    std::vector<Chunk> m_chunks;
+    int m_rowCount = 0;
+    int m_current = -1;
+    std::unique_ptr<WorkingSet> m_set;
 };
 
 // Registration of the operation families into an engine's registry.
