@@ -132,7 +132,8 @@ void processRows(TFormPrt& prt) {
 // many rows there are. A preview keeps every page and needs DS whole; the special and the
 // multi-form templates make their print rows from DS as a whole.
 bool processesWhileWriting(TDM& dm, const PrintRequest& request) {
-    return !request._Preview && dm.tpl._PrintType == 0 && !isSpecialTemplate(dm.sel._FormNO);
+    return !request._Preview && dm.tpl._PrintType == 0 && !isSpecialTemplate(dm.sel._FormNO) &&
+           processing::ChunkedRun::fits(dm.SQLConnection1);
 }
 
 int formItemCount(TDM& dm) {

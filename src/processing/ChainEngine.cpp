@@ -4,6 +4,8 @@
 #include "platform/fb/FbError.h"
 #include "platform/text/Text.h"
 
+#include <limits>
+
 namespace processing {
 
 using fb::DbError;
@@ -159,45 +161,66 @@ void ChainEngine::runChains(bool newPrintRows) {
 
 // ---- processing in chunks ------------------------------------------------------------------
 
-ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows) : m_engine(engine) {
-    fb::Connection& conn = engine.dm().SQLConnection1;
+bool ChunkedRun::fits(fb::Connection& conn) {
+    return conn.execute(QStringLiteral("SELECT COUNT(*) FROM DST WHERE ITEM_NO IS NULL"))
+               .rows[0][0]
+               .toInt64()
+               .value_or(0) == 0;
+}
+
+ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows)
+    : m_engine(engine), m_chunkRows(std::max(1, chunkRows)) {
     m_chains = engine.readChains();
-    // Chunks of about chunkRows working rows; the rows of one ITEM_NO stay in one chunk.
-    const fb::Result r = conn.execute(QStringLiteral("SELECT ITEM_NO FROM DST ORDER BY ITEM_NO"));
-    m_rowCount = int(r.rows.size());
-    int inChunk = 0;
-    for (int i = 0; i < m_rowCount; ++i) {
-        const qint64 itemNo = r.rows[i][0].toInt64().value_or(0);
-        const bool sameItem = i > 0 && r.rows[i - 1][0].toInt64().value_or(0) == itemNo;
-        if (m_chunks.empty() || (inChunk >= chunkRows && !sameItem)) {
-            m_chunks.push_back(Chunk{i, {itemNo, itemNo}});
-            inChunk = 0;
-        }
-        m_chunks.back().range.last = itemNo;
-        ++inChunk;
-    }
+    m_rowCount = int(engine.dm()
+                         .SQLConnection1.execute(QStringLiteral("SELECT COUNT(*) FROM DST"))
+                         .rows[0][0]
+                         .toInt64()
+                         .value_or(0));
 }
 
 ChunkedRun::~ChunkedRun() = default;
 
+void ChunkedRun::loadNextChunk() {
+    fb::Connection& conn = m_engine.dm().SQLConnection1;
+    // The chunk ends with the rows of the ITEM_NO of its chunkRows-th row: the rows of one ITEM_NO
+    // stay together.
+    QList<Value> params;
+    QString after;
+    if (m_lastItem) {
+        after = QStringLiteral(" WHERE ITEM_NO > ?");
+        params << Value(*m_lastItem);
+    }
+    const fb::Result end = conn.execute(
+        QString("SELECT FIRST 1 SKIP %1 ITEM_NO FROM DST%2 ORDER BY ITEM_NO").arg(m_chunkRows - 1).arg(after),
+        params);
+    const qint64 first = m_lastItem ? *m_lastItem + 1 : std::numeric_limits<qint32>::min();
+    const qint64 last =
+        end.rows.isEmpty() ? std::numeric_limits<qint32>::max() : end.rows[0][0].toInt64().value_or(0);
+    m_set = std::make_unique<WorkingSet>(WorkingSet::load(conn, true, WorkingSet::ItemRange{first, last}));
+    m_lastItem = last;
+    if (m_set->printRows().empty())
+        throw ChainError(
+            QString("範本 %1 的工作資料在列印中途改變了，列印已停止").arg(m_engine.templateName()));
+    m_engine.runChainsOn(*m_set, m_chains);
+}
+
 WorkingSet& ChunkedRun::chunkOf(int row, int* index) {
-    // The chunk after the current one, until the row is in it (rows are asked in order).
-    while (!m_set || (m_current + 1 < int(m_chunks.size()) && row >= m_chunks[m_current + 1].firstRow)) {
-        if (m_set)
+    // The chunks after the current one, until the row is in one (rows are asked in order).
+    while (!m_set || row >= m_firstRow + int(m_set->printRows().size())) {
+        if (m_set) {
             m_set->flush(m_engine.dm().SQLConnection1);
+            m_firstRow += int(m_set->printRows().size());
+        }
         m_set.reset();
-        ++m_current;
-        m_set = std::make_unique<WorkingSet>(
-            WorkingSet::load(m_engine.dm().SQLConnection1, true, m_chunks[m_current].range));
-        m_engine.runChainsOn(*m_set, m_chains);
+        loadNextChunk();
     }
     if (index)
-        *index = row - m_chunks[m_current].firstRow;
+        *index = row - m_firstRow;
     return *m_set;
 }
 
 void ChunkedRun::finish() {
-    if (m_chunks.empty())
+    if (m_rowCount == 0)
         return;
     // Chunks no row was asked of are processed and written too.
     chunkOf(m_rowCount - 1, nullptr);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace processing {
@@ -179,6 +180,8 @@ private:
 class ChunkedRun {
 public:
     static constexpr int kChunkRows = 2000;
+    // Whether the working rows can be processed in chunks: every one has an ITEM_NO.
+    static bool fits(fb::Connection& conn);
     explicit ChunkedRun(ChainEngine& engine, int chunkRows = kChunkRows);
     ~ChunkedRun();
     ChunkedRun(const ChunkedRun&) = delete;
@@ -194,15 +197,15 @@ public:
     void finish();
 
 private:
-    struct Chunk {
-        int firstRow = 0;
-        WorkingSet::ItemRange range;
-    };
+    // Reads and processes the working rows after the current chunk's.
+    void loadNextChunk();
+
     ChainEngine& m_engine;
+    int m_chunkRows;
     QList<ChainEngine::ItemChain> m_chains;
-    std::vector<Chunk> m_chunks;
     int m_rowCount = 0;
-    int m_current = -1;
+    int m_firstRow = 0;               // print row of the current chunk's first row
+    std::optional<qint64> m_lastItem; // last ITEM_NO of the current chunk
     std::unique_ptr<WorkingSet> m_set;
 };
 
