@@ -72,6 +72,23 @@ void ChainEngine::runOperation(const QString& name) {
     AC = outer;
 }
 
+void ChainEngine::runOperationOn(WorkingSet& set, const QString& name) {
+    WorkingSet* const outer = m_rows;
+    const bool outerInRun = m_inRun;
+    m_rows = &set;
+    m_inRun = true;
+    struct Restore {
+        ChainEngine& e;
+        WorkingSet* rows;
+        bool inRun;
+        ~Restore() {
+            e.m_rows = rows;
+            e.m_inRun = inRun;
+        }
+    } restore{*this, outer, outerInRun};
+    runOperation(name);
+}
+
 void ChainEngine::AcDPShow() {
     m_dm.openWith(m_dm.CDSDP, "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + m_dm.templateFilter() +
                                   " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ");

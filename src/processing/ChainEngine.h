@@ -77,6 +77,9 @@ public:
     // Runs one operation by name in the current step context (used by the chain runner and by
     // operations that hand over to another); an unknown name raises ChainError.
     void runOperation(const QString& name);
+    // The same over the rows of `set` instead of a run's (rows in memory: nothing is read from
+    // or written to DS or DST).
+    void runOperationOn(WorkingSet& set, const QString& name);
 
     // ---- step context ---------------------------------------------------------------------
     QString AC; // name of the operation being run

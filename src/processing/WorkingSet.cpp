@@ -73,6 +73,20 @@ WorkingSet WorkingSet::load(fb::Connection& conn, bool newPrintRows, std::option
     return ws;
 }
 
+WorkingSet WorkingSet::fromRows(std::vector<Row> work, std::vector<Row> print) {
+    WorkingSet ws;
+    ws.m_work = std::move(work);
+    ws.m_print = std::move(print);
+    for (std::vector<Row>* rowList : {&ws.m_work, &ws.m_print})
+        for (Row& r : *rowList)
+            r.values.resize(rows::kColumnCount);
+    for (int i = 0; i < int(ws.m_work.size()); ++i)
+        ws.m_workByItem[ws.m_work[i].itemNo] << i;
+    for (int i = 0; i < int(ws.m_print.size()); ++i)
+        ws.m_printByItem[ws.m_print[i].itemNo] << i;
+    return ws;
+}
+
 void WorkingSet::setWork(qint64 itemNo, int column, const fb::Value& v) {
     const auto it = m_workByItem.constFind(itemNo);
     if (it == m_workByItem.constEnd())

@@ -38,6 +38,10 @@ public:
     static WorkingSet load(fb::Connection& conn, bool newPrintRows = false,
                            std::optional<ItemRange> range = std::nullopt);
 
+    // A working set of rows made in memory, without column width limits and without a database:
+    // operations run on it read and write these rows only.
+    static WorkingSet fromRows(std::vector<Row> work, std::vector<Row> print);
+
     const std::vector<Row>& workRows() const { return m_work; }
     const std::vector<Row>& printRows() const { return m_print; }
 
