@@ -131,6 +131,13 @@ void processRows(TFormPrt& prt) {
 // processes its rows a chunk at a time while the pages are written: memory stays the same however
 // many rows there are. A preview keeps every page and needs DS whole; the special and the
 // multi-form templates make their print rows from DS as a whole.
+// How the output gets its print rows: from DS, or made while it writes the pages (and then the
+// working and print rows reopened afterwards for a caller that had the working rows open).
+struct RowSource {
+    bool processWhileWriting = false;
+    bool reopen = false;
+};
+
 bool processesWhileWriting(TDM& dm, const PrintRequest& request) {
     return !request._Preview && dm.tpl._PrintType == 0 && !isSpecialTemplate(dm.sel._FormNO) &&
            processing::ChunkedRun::fits(dm.SQLConnection1);
@@ -176,8 +183,9 @@ int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
 // The pages of the working rows, processed a chunk at a time as the pages need them, in one
 // transaction: the print rows (and rewritten working rows) of the chunks are written as the pages
 // move past them and kept only when every page has been written. On any failure or stop nothing
-// is kept and DS is left empty.
-int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
+// is kept and DS is left empty. With `reopen` the working and print rows are reopened afterwards
+// in the data module's datasets, as a run over DS leaves them.
+int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf, bool reopen) {
     TDM& dm = prt.dm();
     printing::PrintControlRun& controls = *prt.printControlRun;
     int pages = 0;
@@ -198,6 +206,10 @@ int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& p
     } catch (...) {
         prt.discardPrintRows();
         throw;
+    }
+    if (reopen) {
+        dm.AcDSTShow();
+        dm.AcDSShow();
     }
     return pages;
 }
@@ -224,11 +236,12 @@ RunOutcome preview(TFormPrt& prt, const PrintRequest& request, const Sheet& shee
     return out;
 }
 
-RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, bool process) {
+RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
     checkPdfTarget(prt, request);
     RunOutcome out;
     report::PdfOutput pdf(request.pdfFile, sheet.page.pageSize());
-    out.pages = process ? processAndWritePages(prt, sheet, pdf) : writePages(prt, sheet, pdf);
+    out.pages = rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows.reopen)
+                                         : writePages(prt, sheet, pdf);
     quillon::checkStop();
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
@@ -237,7 +250,7 @@ RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet&
     return out;
 }
 
-RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, bool process) {
+RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
     TDM& dm = prt.dm();
     if (sheet.printer.isEmpty())
         throw PrintError(kPrintFailed + "這台電腦沒有安裝任何印表機");
@@ -256,7 +269,8 @@ RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sh
         throw PrintError(kPrintFailed + "無法建立暫存資料夾：" + spool.errorString());
     job.pdfFile = spool.filePath(dm.sel._FormNO + ".pdf");
     report::PdfOutput pdf(job.pdfFile, job.pageSizeMm);
-    out.pages = process ? processAndWritePages(prt, sheet, pdf) : writePages(prt, sheet, pdf);
+    out.pages = rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows.reopen)
+                                         : writePages(prt, sheet, pdf);
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
     quillon::checkStop();
@@ -316,8 +330,8 @@ void checkPdfTarget(TFormPrt& prt, const PrintRequest& request) {
 namespace {
 
 // prepareRows; with `leaveToOutput` an ordinary template's print rows are left for the output to
-// make while it writes the pages (true is returned then), and the working rows are not reopened.
-bool prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOutput) {
+// make while it writes the pages (as the result says), and the working rows are not reopened.
+RowSource prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOutput) {
     TDM& dm = prt.dm();
     if (prt._Prt00000) {
         // The single reprint starts from a fixed A4 page; the template's paper applies over it.
@@ -327,6 +341,7 @@ bool prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOutput)
     if (!request.fromPreview)
         dm.AcDSDelAll();
     const bool leave = leaveToOutput && processesWhileWriting(dm, request) && dsIsEmpty(dm);
+    const RowSource source{leave, leave && dm.CDSDST->isOpen()};
     if (leave) {
         prt.copyImportedColumns();
         dm.AcFormItemShow();
@@ -338,15 +353,15 @@ bool prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOutput)
         processRows(prt);
     if (formItemCount(dm) == 0)
         throw DbError("找不到表格設定資料，請進行「表格匯出(入)」作業");
-    return leave;
+    return source;
 }
 
-RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, bool process) {
+RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
     if (request._Preview)
         return preview(prt, request, sheet);
     if (!request.pdfFile.isEmpty())
-        return writePdfFile(prt, request, sheet, process);
-    return submitJob(prt, request, sheet, process);
+        return writePdfFile(prt, request, sheet, rows);
+    return submitJob(prt, request, sheet, rows);
 }
 
 } // namespace
@@ -378,7 +393,7 @@ Sheet buildSheet(TFormPrt& prt, const PrintRequest& request) {
 }
 
 RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
-    return deliver(prt, request, sheet, false);
+    return deliver(prt, request, sheet, RowSource{});
 }
 
 void fileRecords(TFormPrt& prt, RunOutcome& outcome) {
@@ -405,9 +420,9 @@ RunOutcome goPrinting(TFormPrt& prt, const PrintRequest& request) {
     // A PDF file that must not be written is refused before anything is processed.
     if (!request._Preview && !request.pdfFile.isEmpty())
         checkPdfTarget(prt, request);
-    const bool process = prepareRows(prt, request, true);
+    const RowSource rows = prepareRows(prt, request, true);
     const Sheet sheet = buildSheet(prt, request);
-    RunOutcome outcome = deliver(prt, request, sheet, process);
+    RunOutcome outcome = deliver(prt, request, sheet, rows);
     if (outcome.printed)
         fileRecords(prt, outcome);
     return outcome;
