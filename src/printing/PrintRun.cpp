@@ -136,6 +136,7 @@ void processRows(TFormPrt& prt) {
 struct RowSource {
     bool processWhileWriting = false;
     bool reopen = false;
+    QList<processing::ChainEngine::ColumnCopy> importCopies; // made in each chunk
 };
 
 bool processesWhileWriting(TDM& dm, const PrintRequest& request) {
@@ -185,13 +186,13 @@ int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
 // move past them and kept only when every page has been written. On any failure or stop nothing
 // is kept and DS is left empty. With `reopen` the working and print rows are reopened afterwards
 // in the data module's datasets, as a run over DS leaves them.
-int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf, bool reopen) {
+int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf, const RowSource& source) {
     TDM& dm = prt.dm();
     printing::PrintControlRun& controls = *prt.printControlRun;
     int pages = 0;
     try {
         fb::Transaction tx(dm.SQLConnection1);
-        processing::ChunkedRun run(prt, controls.chunkRows);
+        processing::ChunkedRun run(prt, controls.chunkRows, source.importCopies);
         WorkingSetRows rows(run);
         controls.rows = &rows;
         struct Release {
@@ -207,7 +208,7 @@ int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& p
         prt.discardPrintRows();
         throw;
     }
-    if (reopen) {
+    if (source.reopen) {
         dm.AcDSTShow();
         dm.AcDSShow();
     }
@@ -240,8 +241,8 @@ RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet&
     checkPdfTarget(prt, request);
     RunOutcome out;
     report::PdfOutput pdf(request.pdfFile, sheet.page.pageSize());
-    out.pages = rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows.reopen)
-                                         : writePages(prt, sheet, pdf);
+    out.pages =
+        rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows) : writePages(prt, sheet, pdf);
     quillon::checkStop();
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
@@ -269,8 +270,8 @@ RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sh
         throw PrintError(kPrintFailed + "無法建立暫存資料夾：" + spool.errorString());
     job.pdfFile = spool.filePath(dm.sel._FormNO + ".pdf");
     report::PdfOutput pdf(job.pdfFile, job.pageSizeMm);
-    out.pages = rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows.reopen)
-                                         : writePages(prt, sheet, pdf);
+    out.pages =
+        rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows) : writePages(prt, sheet, pdf);
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
     quillon::checkStop();
@@ -341,9 +342,10 @@ RowSource prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOu
     if (!request.fromPreview)
         dm.AcDSDelAll();
     const bool leave = leaveToOutput && processesWhileWriting(dm, request) && dsIsEmpty(dm);
-    const RowSource source{leave, leave && dm.CDSDST->isOpen()};
+    RowSource source{leave, leave && dm.CDSDST->isOpen(), {}};
     if (leave) {
-        prt.copyImportedColumns();
+        // The import copy is made in memory with each chunk.
+        source.importCopies = prt.importCopies();
         dm.AcFormItemShow();
     } else if (!isSpecialTemplate(dm.sel._FormNO)) {
         prt.AcDST2DST();

@@ -185,8 +185,8 @@ bool ChunkedRun::fits(fb::Connection& conn) {
                .value_or(0) == 0;
 }
 
-ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows)
-    : m_engine(engine), m_chunkRows(std::max(1, chunkRows)) {
+ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows, QList<ChainEngine::ColumnCopy> copies)
+    : m_engine(engine), m_chunkRows(std::max(1, chunkRows)), m_copies(std::move(copies)) {
     m_chains = engine.readChains();
     m_rowCount = int(engine.dm()
                          .SQLConnection1.execute(QStringLiteral("SELECT COUNT(*) FROM DST"))
@@ -218,6 +218,10 @@ void ChunkedRun::loadNextChunk() {
     if (m_set->printRows().empty())
         throw ChainError(
             QString("範本 %1 的工作資料在列印中途改變了，列印已停止").arg(m_engine.templateName()));
+    // The import copy, made here as AcDST2DST makes it in the table.
+    for (int row = 0; row < int(m_set->workRows().size()); ++row)
+        for (const ChainEngine::ColumnCopy& c : m_copies)
+            m_set->setWorkAt(row, c.to, m_set->work(row, c.from));
     m_engine.runChainsOn(*m_set, m_chains);
 }
 
@@ -351,7 +355,7 @@ void ChainEngine::AcDST2DST() {
     m_dm.AcDSTShow();
 }
 
-void ChainEngine::copyImportedColumns() {
+template <typename F> void ChainEngine::forEachImportCopy(F copy) {
     const QString filter =
         " WHERE COUNTRYSN = " + m_dm.templateFilter() + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
@@ -367,7 +371,6 @@ void ChainEngine::copyImportedColumns() {
         if (m_dm.CDSD->recordCount() == 0 || m_dm.CDSD->trimmed("DSTSORT").isEmpty())
             throw ChainError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
         const int s = int(m_dm.CDSD->asInt("DSTSORT"));
-        _FNS = rows::columnName(s);
         m_dm.openWith(m_dm.CDSD, " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
                                      " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
                                      "ORDER BY QRIMPORTFIELD ");
@@ -379,10 +382,23 @@ void ChainEngine::copyImportedColumns() {
                 throw ChainError(QString("範本 %1 項目 %2 引用「%3」的工作欄編號不在 1 到 %4 之間")
                                      .arg(templateName(), name, v)
                                      .arg(rows::kColumnCount));
-            _FND = rows::columnName(t);
-            executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
+            copy(s, t);
         }
     }
+}
+
+void ChainEngine::copyImportedColumns() {
+    forEachImportCopy([this](int s, int t) {
+        _FNS = rows::columnName(s);
+        _FND = rows::columnName(t);
+        executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
+    });
+}
+
+QList<ChainEngine::ColumnCopy> ChainEngine::importCopies() {
+    QList<ColumnCopy> copies;
+    forEachImportCopy([&copies](int s, int t) { copies << ColumnCopy{s, t}; });
+    return copies;
 }
 
 // ---- row helpers --------------------------------------------------------------------------

@@ -72,6 +72,13 @@ public:
     void AcDST2DST();     // copies imported values between working columns
     // The copies of AcDST2DST alone, the items and working rows not reopened.
     void copyImportedColumns();
+    // The copies of AcDST2DST as working column pairs, in the order they are made (a later copy
+    // reads what an earlier one wrote), without making them; refuses what AcDST2DST refuses.
+    struct ColumnCopy {
+        int from = 0;
+        int to = 0;
+    };
+    QList<ColumnCopy> importCopies();
     void AcS0002(); // P1 + value + P2 into the current print column
 
     // Runs one operation by name in the current step context (used by the chain runner and by
@@ -167,6 +174,8 @@ private:
     int columnOf(const QString& contextName) const;
     // Runs f with a working set: the run's, else one read before and written after f.
     template <typename F> void withRows(F f);
+    // Calls copy(from, to) for every import copy of the template, in order.
+    template <typename F> void forEachImportCopy(F copy);
 
     TDM& m_dm;
     ChainRegistry m_ops;
@@ -185,7 +194,10 @@ public:
     static constexpr int kChunkRows = 2000;
     // Whether the working rows can be processed in chunks: every one has an ITEM_NO.
     static bool fits(fb::Connection& conn);
-    explicit ChunkedRun(ChainEngine& engine, int chunkRows = kChunkRows);
+    // `copies` are made in every working row of a chunk before its chains run (the import copy
+    // of AcDST2DST, in memory).
+    explicit ChunkedRun(ChainEngine& engine, int chunkRows = kChunkRows,
+                        QList<ChainEngine::ColumnCopy> copies = {});
     ~ChunkedRun();
     ChunkedRun(const ChunkedRun&) = delete;
     ChunkedRun& operator=(const ChunkedRun&) = delete;
@@ -205,6 +217,7 @@ private:
 
     ChainEngine& m_engine;
     int m_chunkRows;
+    QList<ChainEngine::ColumnCopy> m_copies;
     QList<ChainEngine::ItemChain> m_chains;
     int m_rowCount = 0;
     int m_firstRow = 0;               // print row of the current chunk's first row
