@@ -60,7 +60,8 @@ void loadWorkingRows(TDM& dm, const QString& path, const QList<QStringList>& row
             values << fb::Value(rows[r][k]);
         }
         try {
-            c.execute("INSERT INTO DST (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")", values);
+            c.cached("INSERT INTO DST (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")")
+                .execute(values);
         } catch (const DbError& e) {
             throw DbError(QString("第 %1 行無法放入工作資料：%2").arg(r + 1).arg(e.message()));
         }
@@ -201,6 +202,7 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
             chooseForPrint(dm, keyIn, cl);
         }
         loadWorkingRows(dm, inputFile, rows);
+        rows = {}; // in the database now; the print needs no copy of its own
         dm._DSTRecordGetAmount = "10";
         const printing::PrintRequest request = requestOf(cl, pdf, inputFile);
         if (beforeRun)

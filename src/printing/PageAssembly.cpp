@@ -1,6 +1,7 @@
 #include "PageAssembly.h"
 
 #include "FrmPrt.h"
+#include "PrintControls.h"
 #include "data/RowTables.h"
 #include "platform/report/ImageCache.h"
 #include "platform/report/ReportEngine.h"
@@ -507,9 +508,13 @@ void packSheetRows(TFormPrt& prt) {
 // ---- band events ----------------------------------------------------------------------------
 
 void beforeBand(TFormPrt& prt, report::BandEvent& event) {
-    ds::Dataset& rows = *prt.dm().CDSDS;
-    if (rows.isOpen() && event.row < rows.recordCount())
-        rows.moveTo(event.row + 1);
+    if (WorkingSetRows* run = prt.printControlRun ? prt.printControlRun->rows : nullptr) {
+        run->moveTo(event.row);
+    } else {
+        ds::Dataset& rows = *prt.dm().CDSDS;
+        if (rows.isOpen() && event.row < rows.recordCount())
+            rows.moveTo(event.row + 1);
+    }
     if (prt.printControls)
         prt.printControls(event);
 }
@@ -537,6 +542,57 @@ QString DatasetRows::value(int row, const QString& column) const {
     if (*found < 0 || row < 0 || row >= rowCount())
         return {};
     return m_dataset.valueAt(row + 1, *found).toString();
+}
+
+int WorkingSetRows::rowCount() const {
+    return m_run.rowCount();
+}
+
+QString WorkingSetRows::value(int row, const QString& column) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    int index = 0;
+    const processing::WorkingSet::Row& r = m_run.chunkOf(row, &index).printRows()[size_t(index)];
+    if (column.compare(QLatin1String("ITEM_NO"), Qt::CaseInsensitive) == 0)
+        return fb::Value(r.itemNo).toString();
+    const std::optional<int> c = rows::columnNumber(column.toUpper());
+    return c ? r.values[size_t(*c - 1)].toString() : QString();
+}
+
+void WorkingSetRows::moveTo(int row) {
+    leave();
+    if (row < 0 || row >= rowCount())
+        return;
+    int index = 0;
+    processing::WorkingSet& set = m_run.chunkOf(row, &index);
+    m_set = &set;
+    m_index = index;
+}
+
+void WorkingSetRows::leave() {
+    m_set = nullptr;
+    m_index = -1;
+}
+
+qint64 WorkingSetRows::itemNo() const {
+    return m_set ? m_set->printRows()[size_t(m_index)].itemNo : 0;
+}
+
+const fb::Value& WorkingSetRows::printValue(int column) const {
+    static const fb::Value none;
+    return m_set ? m_set->printRows()[size_t(m_index)].values[size_t(column - 1)] : none;
+}
+
+void WorkingSetRows::setPrintValue(int column, const fb::Value& value) {
+    if (m_set)
+        m_set->setPrintAt(m_index, column, value);
+}
+
+const fb::Value* WorkingSetRows::workValue(int column) const {
+    if (!m_set)
+        return nullptr;
+    const int w = m_set->workRowOf(itemNo());
+    return w < 0 ? nullptr : &m_set->workRows()[size_t(w)].values[size_t(column - 1)];
 }
 
 report::PreparedReport preparePages(TFormPrt& prt) {

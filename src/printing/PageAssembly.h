@@ -28,6 +28,13 @@ class TFormPrt;
 namespace ds {
 class Dataset;
 }
+namespace processing {
+class ChunkedRun;
+class WorkingSet;
+} // namespace processing
+namespace fb {
+class Value;
+}
 
 namespace printing {
 
@@ -77,6 +84,34 @@ public:
 private:
     const ds::Dataset& m_dataset;
     mutable QHash<QString, int> m_columns;
+};
+
+// The print rows of a run processed in this process a chunk at a time (processing::ChunkedRun), as
+// report data and as the print controls see the row about to print: the rows come from the working
+// set of their chunk, not from DS. Rows are read in order; what the print controls change in a row
+// is written to DS with its chunk.
+class WorkingSetRows : public report::ReportData {
+public:
+    explicit WorkingSetRows(processing::ChunkedRun& run) : m_run(run) {}
+    int rowCount() const override;
+    QString value(int row, const QString& column) const override;
+
+    // Makes print row `row` (0-based) the row about to print.
+    void moveTo(int row);
+    // No row is about to print (outside a band).
+    void leave();
+    bool hasRow() const { return m_set != nullptr; }
+    // Of the row about to print: its ITEM_NO, print column `column`, and working column `column`
+    // of its working row (nullptr when there is no working row with its ITEM_NO).
+    qint64 itemNo() const;
+    const fb::Value& printValue(int column) const;
+    void setPrintValue(int column, const fb::Value& value);
+    const fb::Value* workValue(int column) const;
+
+private:
+    processing::ChunkedRun& m_run;
+    processing::WorkingSet* m_set = nullptr;
+    int m_index = -1;
 };
 
 // Prepares every page of the built page (or of `sheet`, a run's copy of it) over the print rows DS

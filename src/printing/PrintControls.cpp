@@ -1,6 +1,7 @@
 #include "PrintControls.h"
 
 #include "FrmPrt.h"
+#include "PageAssembly.h"
 #include "data/RowTables.h"
 #include "platform/report/Fonts.h"
 #include "platform/text/Text.h"
@@ -57,6 +58,8 @@ Element& namedElement(TFormPrt& prt, const QString& name) {
 
 // The print row about to print: the current row of the print rows.
 bool hasPrintRow(TFormPrt& prt) {
+    if (const WorkingSetRows* run = runOf(prt).rows)
+        return run->hasRow();
     const ds::Dataset& rows = *prt.dm().CDSDS;
     return rows.isOpen() && rows.recNo() > 0;
 }
@@ -67,6 +70,8 @@ QString printValue(TFormPrt& prt, int column) {
         return {};
     if (!rows::isColumnNumber(column))
         prt.fail(QString("列印欄 A%1 不存在").arg(column));
+    if (const WorkingSetRows* run = runOf(prt).rows)
+        return text::trimmed(run->printValue(column).toString());
     return text::trimmed(prt.dm().CDSDS->text(rows::columnName(column)));
 }
 
@@ -90,6 +95,13 @@ int findWorkRow(TFormPrt& prt) {
 // Trimmed value of the item's working column in the working row of the print row.
 QString inputValue(TFormPrt& prt) {
     PrintControlRun& run = runOf(prt);
+    if (run.rows) {
+        const std::optional<int> column = rows::columnNumber(prt._FNDST);
+        if (!column)
+            prt.fail(QString("工作欄 %1 不存在").arg(prt._FNDST));
+        const fb::Value* v = run.rows->workValue(*column);
+        return v ? text::trimmed(v->toString()) : QString();
+    }
     const int row = run.workRow >= 0 ? run.workRow : findWorkRow(prt);
     if (row == 0)
         return {};
@@ -330,7 +342,7 @@ void TFormPrt::AcPrtProc(report::BandEvent& event) {
     run.elements = &event.elements;
     if (event.row == 0 || !run.loaded) {
         printing::loadSteps(*this);
-        if (!run.items.isEmpty())
+        if (!run.items.isEmpty() && !run.rows)
             printing::indexWorkRows(*this);
         for (const printing::ControlItem& item : run.items) {
             items.moveTo(item.itemRow);
@@ -342,7 +354,9 @@ void TFormPrt::AcPrtProc(report::BandEvent& event) {
         return;
 
     run.workRow = 0;
-    if (dm().CDSDS->isOpen() && dm().CDSDS->recNo() > 0)
+    if (run.rows)
+        run.workRow = -1; // the working row comes with the print row
+    else if (dm().CDSDS->isOpen() && dm().CDSDS->recNo() > 0)
         run.workRow = run.workRows.value(dm().CDSDS->asInt("ITEM_NO"), 0);
     for (const printing::ControlItem& item : run.items) {
         items.moveTo(item.itemRow);
@@ -404,6 +418,13 @@ void TFormPrt::AcFixRows() {
                  .arg(lines));
 
     const QStringList members = printing::fixedLineMembers(*this, lines);
+    if (printing::WorkingSetRows* run = printControlRun->rows) {
+        for (int i = 0; i < shown.size(); ++i) {
+            run->setPrintValue(_QRDS + i, Value(shown[i]));
+            printing::namedElement(*this, members[i]).fontSize = size;
+        }
+        return;
+    }
     ds::Dataset& rows = *dm().CDSDS;
     for (int i = 0; i < shown.size(); ++i) {
         rows.setValue(rows::columnName(_QRDS + i), Value(shown[i]));

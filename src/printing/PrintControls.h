@@ -10,6 +10,9 @@
 //   - every element starts from its state as page assembly built it (TFormPrt::QuickRep1), so
 //     nothing a step changed for one row carries over to the next; _AnnexEmpty starts false;
 //   - the working row a step reads is the DST row with the print row's ITEM_NO;
+//   - a run that processes its rows as it prints (PrintControlRun::rows) has the print row and
+//     its working row in memory; otherwise they are the current rows of the data module's DS and
+//     DST;
 //   - the items' steps run in the order of the FORMITEM list, each step through the print host's
 //     one operation registry (an unknown name stops the run with a message).
 // The steps of the template are read and checked once per run, before its first row: a step that
@@ -25,6 +28,7 @@
 // whatever the screen, so a test machine and a user's desktop agree.
 
 #include "platform/report/ReportModel.h"
+#include "processing/ChainEngine.h"
 
 #include <QHash>
 #include <QList>
@@ -34,6 +38,8 @@
 class TFormPrt;
 
 namespace printing {
+
+class WorkingSetRows;
 
 // Pixels per millimetre of the steps' measurements.
 constexpr double kControlPxPerMm = 3.779;
@@ -67,6 +73,11 @@ struct PrintControlRun {
     QHash<qint64, int> workRows;
     // DST record of the print row about to print; -1 outside a band (found when needed).
     int workRow = -1;
+    // The print rows of a run processed in this process: the print row about to print and its
+    // working row come from there instead of the data module's DS and DST (null: from those).
+    WorkingSetRows* rows = nullptr;
+    // Working rows processed at a time by such a run.
+    int chunkRows = processing::ChunkedRun::kChunkRows;
 };
 
 // Registers the operations in the print host's registry and sets the band hook

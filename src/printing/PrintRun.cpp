@@ -2,6 +2,7 @@
 
 #include "FrmPrt.h"
 #include "PageAssembly.h"
+#include "PrintControls.h"
 #include "data/RowTables.h"
 #include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
@@ -127,6 +128,23 @@ void processRows(TFormPrt& prt) {
     }
 }
 
+// A PDF or a print job of an ordinary one-form template whose print rows are still to be made
+// processes its rows a chunk at a time while the pages are written: memory stays the same however
+// many rows there are. A preview keeps every page and needs DS whole; the special and the
+// multi-form templates make their print rows from DS as a whole.
+// How the output gets its print rows: from DS, or made while it writes the pages (and then the
+// working and print rows reopened afterwards for a caller that had the working rows open).
+struct RowSource {
+    bool processWhileWriting = false;
+    bool reopen = false;
+    QList<processing::ChainEngine::ColumnCopy> importCopies; // made in each chunk
+};
+
+bool processesWhileWriting(TDM& dm, const PrintRequest& request) {
+    return !request._Preview && dm.tpl._PrintType == 0 && !isSpecialTemplate(dm.sel._FormNO) &&
+           processing::ChunkedRun::fits(dm.SQLConnection1);
+}
+
 int formItemCount(TDM& dm) {
     if (!dm.CDSFormItem->isOpen())
         dm.AcFormItemShow();
@@ -143,12 +161,9 @@ QString databaseFile(const QString& database) {
 
 // Writes the sheet's pages over the print rows into `pdf` and completes it (not yet in place).
 // Stops at a stop request before every page.
-int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
-    TDM& dm = prt.dm();
-    if (!dm.CDSDS->isOpen())
-        dm.AcDSShow();
+int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf, const report::ReportData& rows) {
     prt._PrtNum = 1;
-    report::prepare(sheet.page, DatasetRows(*dm.CDSDS),
+    report::prepare(sheet.page, rows,
                     [&pdf](const report::PreparedPage& page, const report::PageResources& resources) {
                         quillon::checkStop();
                         if (!pdf.addPage(page, resources))
@@ -157,6 +172,48 @@ int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
     if (!pdf.finish())
         throw PrintError(kPrintFailed + pdf.errorString());
     return pdf.pageCount();
+}
+
+// The pages of the print rows in DS.
+int writePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf) {
+    TDM& dm = prt.dm();
+    if (!dm.CDSDS->isOpen())
+        dm.AcDSShow();
+    return writePages(prt, sheet, pdf, DatasetRows(*dm.CDSDS));
+}
+
+// The pages of the working rows, processed a chunk at a time as the pages need them, in one
+// transaction: the print rows (and rewritten working rows) of the chunks are written as the pages
+// move past them and kept only when every page has been written. On any failure or stop nothing
+// is kept and DS is left empty. With `reopen` the working and print rows are reopened afterwards
+// in the data module's datasets, as a run over DS leaves them.
+int processAndWritePages(TFormPrt& prt, const Sheet& sheet, report::PdfOutput& pdf, const RowSource& source) {
+    TDM& dm = prt.dm();
+    printing::PrintControlRun& controls = *prt.printControlRun;
+    int pages = 0;
+    try {
+        fb::Transaction tx(dm.SQLConnection1);
+        processing::ChunkedRun run(prt, controls.chunkRows, source.importCopies);
+        WorkingSetRows rows(run);
+        controls.rows = &rows;
+        struct Release {
+            printing::PrintControlRun& controls;
+            ~Release() { controls.rows = nullptr; }
+        } release{controls};
+        pages = writePages(prt, sheet, pdf, rows);
+        rows.leave();
+        run.finish();
+        quillon::checkStop();
+        tx.commit();
+    } catch (...) {
+        prt.discardPrintRows();
+        throw;
+    }
+    if (source.reopen) {
+        dm.AcDSTShow();
+        dm.AcDSShow();
+    }
+    return pages;
 }
 
 // The bin of a print: nothing for the automatic bin (a PNOTE beginning with the first character
@@ -181,11 +238,12 @@ RunOutcome preview(TFormPrt& prt, const PrintRequest& request, const Sheet& shee
     return out;
 }
 
-RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
     checkPdfTarget(prt, request);
     RunOutcome out;
     report::PdfOutput pdf(request.pdfFile, sheet.page.pageSize());
-    out.pages = writePages(prt, sheet, pdf);
+    out.pages =
+        rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows) : writePages(prt, sheet, pdf);
     quillon::checkStop();
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
@@ -194,7 +252,7 @@ RunOutcome writePdfFile(TFormPrt& prt, const PrintRequest& request, const Sheet&
     return out;
 }
 
-RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
+RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
     TDM& dm = prt.dm();
     if (sheet.printer.isEmpty())
         throw PrintError(kPrintFailed + "這台電腦沒有安裝任何印表機");
@@ -213,7 +271,8 @@ RunOutcome submitJob(TFormPrt& prt, const PrintRequest& request, const Sheet& sh
         throw PrintError(kPrintFailed + "無法建立暫存資料夾：" + spool.errorString());
     job.pdfFile = spool.filePath(dm.sel._FormNO + ".pdf");
     report::PdfOutput pdf(job.pdfFile, job.pageSizeMm);
-    out.pages = writePages(prt, sheet, pdf);
+    out.pages =
+        rows.processWhileWriting ? processAndWritePages(prt, sheet, pdf, rows) : writePages(prt, sheet, pdf);
     if (!pdf.commit())
         throw PrintError(kPrintFailed + pdf.errorString());
     quillon::checkStop();
@@ -270,7 +329,11 @@ void checkPdfTarget(TFormPrt& prt, const PrintRequest& request) {
         refuse("原有的檔案不是 PDF 檔，不會覆蓋");
 }
 
-void prepareRows(TFormPrt& prt, const PrintRequest& request) {
+namespace {
+
+// prepareRows; with `leaveToOutput` an ordinary template's print rows are left for the output to
+// make while it writes the pages (as the result says), and the working rows are not reopened.
+RowSource prepareRows(TFormPrt& prt, const PrintRequest& request, bool leaveToOutput) {
     TDM& dm = prt.dm();
     if (prt._Prt00000) {
         // The single reprint starts from a fixed A4 page; the template's paper applies over it.
@@ -279,13 +342,35 @@ void prepareRows(TFormPrt& prt, const PrintRequest& request) {
     }
     if (!request.fromPreview)
         dm.AcDSDelAll();
-    if (!isSpecialTemplate(dm.sel._FormNO))
+    const bool leave = leaveToOutput && processesWhileWriting(dm, request) && dsIsEmpty(dm);
+    RowSource source{leave, leave && dm.CDSDST->isOpen(), {}};
+    if (leave) {
+        // The import copy is made in memory with each chunk.
+        source.importCopies = prt.importCopies();
+        dm.AcFormItemShow();
+    } else if (!isSpecialTemplate(dm.sel._FormNO)) {
         prt.AcDST2DST();
+    }
     prt.AcPrintSetAndLABCreate(request);
-    if (dsIsEmpty(dm))
+    if (!leave && dsIsEmpty(dm))
         processRows(prt);
     if (formItemCount(dm) == 0)
         throw DbError("找不到表格設定資料，請進行「表格匯出(入)」作業");
+    return source;
+}
+
+RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet, RowSource rows) {
+    if (request._Preview)
+        return preview(prt, request, sheet);
+    if (!request.pdfFile.isEmpty())
+        return writePdfFile(prt, request, sheet, rows);
+    return submitJob(prt, request, sheet, rows);
+}
+
+} // namespace
+
+void prepareRows(TFormPrt& prt, const PrintRequest& request) {
+    prepareRows(prt, request, false);
 }
 
 Sheet buildSheet(TFormPrt& prt, const PrintRequest& request) {
@@ -311,11 +396,7 @@ Sheet buildSheet(TFormPrt& prt, const PrintRequest& request) {
 }
 
 RunOutcome deliver(TFormPrt& prt, const PrintRequest& request, const Sheet& sheet) {
-    if (request._Preview)
-        return preview(prt, request, sheet);
-    if (!request.pdfFile.isEmpty())
-        return writePdfFile(prt, request, sheet);
-    return submitJob(prt, request, sheet);
+    return deliver(prt, request, sheet, RowSource{});
 }
 
 void fileRecords(TFormPrt& prt, RunOutcome& outcome, const QList<int>& recordItems) {
@@ -343,9 +424,9 @@ RunOutcome goPrinting(TFormPrt& prt, const PrintRequest& request) {
     // A PDF file that must not be written is refused before anything is processed.
     if (!request._Preview && !request.pdfFile.isEmpty())
         checkPdfTarget(prt, request);
-    prepareRows(prt, request);
+    const RowSource rows = prepareRows(prt, request, true);
     const Sheet sheet = buildSheet(prt, request);
-    RunOutcome outcome = deliver(prt, request, sheet);
+    RunOutcome outcome = deliver(prt, request, sheet, rows);
     if (outcome.printed)
         fileRecords(prt, outcome, request.recordItems);
     return outcome;

@@ -4,6 +4,11 @@
 // printer, paper, bin and copies; after printing the key-in rows are filed as a saved key-in
 // record and the print records are written.
 //
+// A PDF or a print job of an ordinary one-form template processes its working rows a chunk at a
+// time while the pages are written (processing::ChunkedRun), in one transaction, so that memory
+// does not grow with the number of rows; a preview, a print of the previewed rows and the special
+// and multi-form templates print the rows of DS made beforehand.
+//
 // A run is four steps, each a function below: prepareRows (page assembly and the print rows),
 // buildSheet (a copy of the built page with this run's paper and form picture), deliver (preview,
 // PDF or print job) and fileRecords. Nothing of the run's request is left behind in the print

@@ -4,6 +4,8 @@
 #include "platform/fb/FbError.h"
 #include "platform/text/Text.h"
 
+#include <limits>
+
 namespace processing {
 
 using fb::DbError;
@@ -70,6 +72,23 @@ void ChainEngine::runOperation(const QString& name) {
     AC = outer;
 }
 
+void ChainEngine::runOperationOn(WorkingSet& set, const QString& name) {
+    WorkingSet* const outer = m_rows;
+    const bool outerInRun = m_inRun;
+    m_rows = &set;
+    m_inRun = true;
+    struct Restore {
+        ChainEngine& e;
+        WorkingSet* rows;
+        bool inRun;
+        ~Restore() {
+            e.m_rows = rows;
+            e.m_inRun = inRun;
+        }
+    } restore{*this, outer, outerInRun};
+    runOperation(name);
+}
+
 void ChainEngine::AcDPShow() {
     m_dm.openWith(m_dm.CDSDP, "SELECT * FROM DATAPROC WHERE COUNTRYSN = " + m_dm.templateFilter() +
                                   " AND DCFIELDNAME = " + quoted(itemName()) + " ORDER BY DPSORT ");
@@ -83,70 +102,151 @@ void ChainEngine::AcDataProcIntoNewRows() {
     runChains(true);
 }
 
-void ChainEngine::runChains(bool newPrintRows) {
+QList<ChainEngine::ItemChain> ChainEngine::readChains() {
     ds::Dataset* items = m_dm.CDSFormItem;
     if (!items->isOpen())
         m_dm.AcFormItemShow();
+    QList<ItemChain> chains;
+    const int count = items->recordCount();
+    for (int i = 1; i <= count; ++i) {
+        items->moveTo(i);
+        if (items->trimmed("DSTSORT").isEmpty())
+            continue;
+        QList<rows::Step> steps =
+            rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
+                            {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
+        if (!steps.isEmpty())
+            chains << ItemChain{i, std::move(steps)};
+    }
+    return chains;
+}
+
+void ChainEngine::runChainsOn(WorkingSet& set, const QList<ItemChain>& chains) {
+    ds::Dataset* items = m_dm.CDSFormItem;
     // Each run starts from a clean slate: nothing selected by an earlier run carries over.
     _AcValue.clear();
     _AcDateYear.clear();
     m_inRun = true;
-    const int count = items->recordCount();
-    try {
-        // The items' chains, read once for the run.
-        struct ItemChain {
-            int row = 0;
-            QList<rows::Step> steps;
-        };
-        QList<ItemChain> chains;
-        for (int i = 1; i <= count; ++i) {
-            items->moveTo(i);
-            if (items->trimmed("DSTSORT").isEmpty())
-                continue;
-            QList<rows::Step> steps =
-                rows::readSteps(m_dm.SQLConnection1, rows::StepTable::DataProc,
-                                {m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, itemName()});
-            if (!steps.isEmpty())
-                chains << ItemChain{i, std::move(steps)};
+    m_rows = &set;
+    struct Leave {
+        ChainEngine& e;
+        ~Leave() {
+            e.m_rows = nullptr;
+            e.m_inRun = false;
         }
-        // The working and print rows are read once; the steps work on them in memory and they are
-        // written back once, after the last step.
-        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
-        m_rows = &set;
-        for (const ItemChain& chain : chains) {
-            // A stop request ends the run between items; the print rows are emptied below.
-            quillon::checkStop();
-            const int i = chain.row;
-            items->moveTo(i);
-            _QRDST = int(items->asInt("DSTSORT"));
-            _QRDS = int(items->asInt("DSSORT"));
-            requireColumn(_QRDST, "工作欄");
-            requireColumn(_QRDS, "列印欄");
-            _FNS = "T2." + rows::columnName(_QRDST);
-            _FND = "T1." + rows::columnName(_QRDS);
-            _FNDST = rows::columnName(_QRDST);
-            for (const rows::Step& st : chain.steps) {
-                _P1 = st.p1;
-                _P2 = st.p2;
-                // Every step writes from the next print column on, also after a box split.
-                _FND = "T1." + rows::columnName(_QRDS);
-                AC = st.ac;
-                runStep(st.ac);
-                items->moveTo(i);
-            }
-        }
+    } leave{*this};
+    for (const ItemChain& chain : chains) {
+        // A stop request ends the run between items.
         quillon::checkStop();
+        const int i = chain.row;
+        items->moveTo(i);
+        _QRDST = int(items->asInt("DSTSORT"));
+        _QRDS = int(items->asInt("DSSORT"));
+        requireColumn(_QRDST, "工作欄");
+        requireColumn(_QRDS, "列印欄");
+        _FNS = "T2." + rows::columnName(_QRDST);
+        _FND = "T1." + rows::columnName(_QRDS);
+        _FNDST = rows::columnName(_QRDST);
+        for (const rows::Step& st : chain.steps) {
+            _P1 = st.p1;
+            _P2 = st.p2;
+            // Every step writes from the next print column on, also after a box split.
+            _FND = "T1." + rows::columnName(_QRDS);
+            AC = st.ac;
+            runStep(st.ac);
+            items->moveTo(i);
+        }
+    }
+    quillon::checkStop();
+}
+
+void ChainEngine::runChains(bool newPrintRows) {
+    try {
+        // The items' chains are read once for the run, the working and print rows once; the steps
+        // work on them in memory and they are written back once, after the last step.
+        const QList<ItemChain> chains = readChains();
+        WorkingSet set = WorkingSet::load(m_dm.SQLConnection1, newPrintRows);
+        runChainsOn(set, chains);
         set.flush(m_dm.SQLConnection1);
-        m_rows = nullptr;
     } catch (...) {
-        m_rows = nullptr;
-        m_inRun = false;
         discardPrintRows();
         throw;
     }
-    m_inRun = false;
     m_dm.AcDSTShow();
     m_dm.AcDSShow();
+}
+
+// ---- processing in chunks ------------------------------------------------------------------
+
+bool ChunkedRun::fits(fb::Connection& conn) {
+    return conn.execute(QStringLiteral("SELECT COUNT(*) FROM DST WHERE ITEM_NO IS NULL"))
+               .rows[0][0]
+               .toInt64()
+               .value_or(0) == 0;
+}
+
+ChunkedRun::ChunkedRun(ChainEngine& engine, int chunkRows, QList<ChainEngine::ColumnCopy> copies)
+    : m_engine(engine), m_chunkRows(std::max(1, chunkRows)), m_copies(std::move(copies)) {
+    m_chains = engine.readChains();
+    m_rowCount = int(engine.dm()
+                         .SQLConnection1.execute(QStringLiteral("SELECT COUNT(*) FROM DST"))
+                         .rows[0][0]
+                         .toInt64()
+                         .value_or(0));
+}
+
+ChunkedRun::~ChunkedRun() = default;
+
+void ChunkedRun::loadNextChunk() {
+    fb::Connection& conn = m_engine.dm().SQLConnection1;
+    // The chunk ends with the rows of the ITEM_NO of its chunkRows-th row: the rows of one ITEM_NO
+    // stay together.
+    QList<Value> params;
+    QString after;
+    if (m_lastItem) {
+        after = QStringLiteral(" WHERE ITEM_NO > ?");
+        params << Value(*m_lastItem);
+    }
+    const fb::Result end = conn.execute(
+        QString("SELECT FIRST 1 SKIP %1 ITEM_NO FROM DST%2 ORDER BY ITEM_NO").arg(m_chunkRows - 1).arg(after),
+        params);
+    const qint64 first = m_lastItem ? *m_lastItem + 1 : std::numeric_limits<qint32>::min();
+    const qint64 last =
+        end.rows.isEmpty() ? std::numeric_limits<qint32>::max() : end.rows[0][0].toInt64().value_or(0);
+    m_set = std::make_unique<WorkingSet>(WorkingSet::load(conn, true, WorkingSet::ItemRange{first, last}));
+    m_lastItem = last;
+    if (m_set->printRows().empty())
+        throw ChainError(
+            QString("範本 %1 的工作資料在列印中途改變了，列印已停止").arg(m_engine.templateName()));
+    // The import copy, made here as AcDST2DST makes it in the table.
+    for (int row = 0; row < int(m_set->workRows().size()); ++row)
+        for (const ChainEngine::ColumnCopy& c : m_copies)
+            m_set->setWorkAt(row, c.to, m_set->work(row, c.from));
+    m_engine.runChainsOn(*m_set, m_chains);
+}
+
+WorkingSet& ChunkedRun::chunkOf(int row, int* index) {
+    // The chunks after the current one, until the row is in one (rows are asked in order).
+    while (!m_set || row >= m_firstRow + int(m_set->printRows().size())) {
+        if (m_set) {
+            m_set->flush(m_engine.dm().SQLConnection1);
+            m_firstRow += int(m_set->printRows().size());
+        }
+        m_set.reset();
+        loadNextChunk();
+    }
+    if (index)
+        *index = row - m_firstRow;
+    return *m_set;
+}
+
+void ChunkedRun::finish() {
+    if (m_rowCount == 0)
+        return;
+    // Chunks no row was asked of are processed and written too.
+    chunkOf(m_rowCount - 1, nullptr);
+    m_set->flush(m_engine.dm().SQLConnection1);
+    m_set.reset();
 }
 
 void ChainEngine::runStep(const QString& name) {
@@ -250,6 +350,12 @@ void ChainEngine::AcS0002() {
 }
 
 void ChainEngine::AcDST2DST() {
+    copyImportedColumns();
+    m_dm.AcFormItemShow();
+    m_dm.AcDSTShow();
+}
+
+template <typename F> void ChainEngine::forEachImportCopy(F copy) {
     const QString filter =
         " WHERE COUNTRYSN = " + m_dm.templateFilter() + " AND FORMUSER = " + quoted(m_dm.sel._FormUser);
     // Every imported name once, in the order of the working columns that import it.
@@ -265,7 +371,6 @@ void ChainEngine::AcDST2DST() {
         if (m_dm.CDSD->recordCount() == 0 || m_dm.CDSD->trimmed("DSTSORT").isEmpty())
             throw ChainError(QString("範本 %1 有項目引用「%2」，但沒有這個資料項目").arg(templateName(), v));
         const int s = int(m_dm.CDSD->asInt("DSTSORT"));
-        _FNS = rows::columnName(s);
         m_dm.openWith(m_dm.CDSD, " SELECT QRNAME,DSTSORT FROM FORMITEM " + filter +
                                      " AND QRIMPORTFIELD = " + quoted(v) + " AND QRIMPORTSORT IS NOT NULL " +
                                      "ORDER BY QRIMPORTFIELD ");
@@ -277,12 +382,23 @@ void ChainEngine::AcDST2DST() {
                 throw ChainError(QString("範本 %1 項目 %2 引用「%3」的工作欄編號不在 1 到 %4 之間")
                                      .arg(templateName(), name, v)
                                      .arg(rows::kColumnCount));
-            _FND = rows::columnName(t);
-            executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
+            copy(s, t);
         }
     }
-    m_dm.AcFormItemShow();
-    m_dm.AcDSTShow();
+}
+
+void ChainEngine::copyImportedColumns() {
+    forEachImportCopy([this](int s, int t) {
+        _FNS = rows::columnName(s);
+        _FND = rows::columnName(t);
+        executeOnDST("UPDATE DST SET " + _FND + " = " + _FNS + " ");
+    });
+}
+
+QList<ChainEngine::ColumnCopy> ChainEngine::importCopies() {
+    QList<ColumnCopy> copies;
+    forEachImportCopy([&copies](int s, int t) { copies << ColumnCopy{s, t}; });
+    return copies;
 }
 
 // ---- row helpers --------------------------------------------------------------------------

@@ -15,10 +15,14 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace processing {
 
 class ChainEngine;
+class ChunkedRun;
 
 // A processing step that cannot run: an operation name the system does not define, a value the
 // operation cannot convert, a column outside A1 ... A170. The message names the template, the
@@ -66,11 +70,23 @@ public:
     void AcInsDSItenNo(); // one print row per working row
     void AcDSTFToDSF();   // working column -> current print column, every row
     void AcDST2DST();     // copies imported values between working columns
-    void AcS0002();       // P1 + value + P2 into the current print column
+    // The copies of AcDST2DST alone, the items and working rows not reopened.
+    void copyImportedColumns();
+    // The copies of AcDST2DST as working column pairs, in the order they are made (a later copy
+    // reads what an earlier one wrote), without making them; refuses what AcDST2DST refuses.
+    struct ColumnCopy {
+        int from = 0;
+        int to = 0;
+    };
+    QList<ColumnCopy> importCopies();
+    void AcS0002(); // P1 + value + P2 into the current print column
 
     // Runs one operation by name in the current step context (used by the chain runner and by
     // operations that hand over to another); an unknown name raises ChainError.
     void runOperation(const QString& name);
+    // The same over the rows of `set` instead of a run's (rows in memory: nothing is read from
+    // or written to DS or DST).
+    void runOperationOn(WorkingSet& set, const QString& name);
 
     // ---- step context ---------------------------------------------------------------------
     QString AC; // name of the operation being run
@@ -131,7 +147,6 @@ public:
     WorkingSet& workingSet();
     bool hasWorkingSet() const { return m_rows != nullptr; }
 
-protected:
     // Called when a step fails: the print rows are emptied so nothing half-processed prints.
     void discardPrintRows();
 
@@ -142,6 +157,16 @@ private:
     // the step in front of its message.
     void runStep(const QString& name);
     void runChains(bool newPrintRows);
+    friend class ChunkedRun;
+    // One item's chain of steps, with the item's record number in CDSFormItem.
+    struct ItemChain {
+        int row = 0;
+        QList<rows::Step> steps;
+    };
+    // The chains of the template's items, read once for a run.
+    QList<ItemChain> readChains();
+    // Runs the chains over the rows of `set` in memory (nothing is written).
+    void runChainsOn(WorkingSet& set, const QList<ItemChain>& chains);
     // "範本 … 項目 … 的處理步驟 …：", the start of every message about the current step.
     QString stepContext() const;
 
@@ -149,11 +174,55 @@ private:
     int columnOf(const QString& contextName) const;
     // Runs f with a working set: the run's, else one read before and written after f.
     template <typename F> void withRows(F f);
+    // Calls copy(from, to) for every import copy of the template, in order.
+    template <typename F> void forEachImportCopy(F copy);
 
     TDM& m_dm;
     ChainRegistry m_ops;
     bool m_inRun = false;
     WorkingSet* m_rows = nullptr;
+};
+
+// A processing run made a chunk of working rows at a time, for output that takes the print rows
+// in order and need not keep them: AcDataProcIntoNewRows over the working rows of a range of
+// ITEM_NO at a time (the rows of one ITEM_NO stay together), the chunk's print rows made in memory
+// and written (and its rewritten working rows) when the output moves past the chunk. Every chunk
+// runs the whole chain of every item, so each row gets what one run over all rows gives it. Run it
+// inside one transaction of the caller: a failure leaves the chunks written so far to its rollback.
+class ChunkedRun {
+public:
+    static constexpr int kChunkRows = 2000;
+    // Whether the working rows can be processed in chunks: every one has an ITEM_NO.
+    static bool fits(fb::Connection& conn);
+    // `copies` are made in every working row of a chunk before its chains run (the import copy
+    // of AcDST2DST, in memory).
+    explicit ChunkedRun(ChainEngine& engine, int chunkRows = kChunkRows,
+                        QList<ChainEngine::ColumnCopy> copies = {});
+    ~ChunkedRun();
+    ChunkedRun(const ChunkedRun&) = delete;
+    ChunkedRun& operator=(const ChunkedRun&) = delete;
+
+    // The print rows of the run: one per working row.
+    int rowCount() const { return m_rowCount; }
+    // The processed chunk holding print row `row` (0-based, in ITEM_NO order), and in `index` the
+    // row's place among its print rows. Rows are asked in order: moving to a later chunk writes
+    // the current one and lets it go.
+    WorkingSet& chunkOf(int row, int* index);
+    // Processes the chunks not asked for yet and writes the last one.
+    void finish();
+
+private:
+    // Reads and processes the working rows after the current chunk's.
+    void loadNextChunk();
+
+    ChainEngine& m_engine;
+    int m_chunkRows;
+    QList<ChainEngine::ColumnCopy> m_copies;
+    QList<ChainEngine::ItemChain> m_chains;
+    int m_rowCount = 0;
+    int m_firstRow = 0;               // print row of the current chunk's first row
+    std::optional<qint64> m_lastItem; // last ITEM_NO of the current chunk
+    std::unique_ptr<WorkingSet> m_set;
 };
 
 // Registration of the operation families into an engine's registry.

@@ -17,8 +17,9 @@ QString allColumns() {
     return c.join(QStringLiteral(", "));
 }
 
-std::vector<WorkingSet::Row> readRows(fb::Connection& conn, const QString& sql) {
-    fb::Result r = conn.execute(sql);
+std::vector<WorkingSet::Row> readRows(fb::Connection& conn, const QString& sql,
+                                      const QList<fb::Value>& params) {
+    fb::Result r = conn.execute(sql, params);
     std::vector<WorkingSet::Row> out;
     out.reserve(r.rows.size());
     for (fb::Row& row : r.rows) {
@@ -32,11 +33,22 @@ std::vector<WorkingSet::Row> readRows(fb::Connection& conn, const QString& sql) 
     return out;
 }
 
+// " WHERE ITEM_NO BETWEEN ? AND ?" and its parameters for a range; nothing for all rows.
+QString rangeFilter(const std::optional<WorkingSet::ItemRange>& range, QList<fb::Value>& params) {
+    if (!range)
+        return {};
+    params << fb::Value(range->first) << fb::Value(range->last);
+    return QStringLiteral(" WHERE ITEM_NO BETWEEN ? AND ?");
+}
+
 } // namespace
 
-WorkingSet WorkingSet::load(fb::Connection& conn, bool newPrintRows) {
+WorkingSet WorkingSet::load(fb::Connection& conn, bool newPrintRows, std::optional<ItemRange> range) {
     WorkingSet ws;
     ws.m_conn = &conn;
+    ws.m_range = range;
+    QList<fb::Value> params;
+    const QString where = rangeFilter(range, params);
     const fb::Result widths = conn.execute(
         "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
@@ -47,13 +59,27 @@ WorkingSet WorkingSet::load(fb::Connection& conn, bool newPrintRows) {
             (r[0].toString() == QLatin1String("DS") ? ws.m_printWidth : ws.m_workWidth)[*c] =
                 int(r[2].toInt64().value_or(0));
     }
-    ws.m_work = readRows(conn, "SELECT " + allColumns() + " FROM DST ORDER BY ITEM_NO");
-    ws.m_print = readRows(conn, "SELECT " + allColumns() + " FROM DS ORDER BY ITEM_NO");
+    ws.m_work = readRows(conn, "SELECT " + allColumns() + " FROM DST" + where + " ORDER BY ITEM_NO", params);
+    ws.m_print = readRows(conn, "SELECT " + allColumns() + " FROM DS" + where + " ORDER BY ITEM_NO", params);
     if (newPrintRows) {
         ws.m_print.reserve(ws.m_print.size() + ws.m_work.size());
         for (const Row& w : ws.m_work)
             ws.m_print.push_back(Row{w.itemNo, std::vector<fb::Value>(rows::kColumnCount)});
     }
+    for (int i = 0; i < int(ws.m_work.size()); ++i)
+        ws.m_workByItem[ws.m_work[i].itemNo] << i;
+    for (int i = 0; i < int(ws.m_print.size()); ++i)
+        ws.m_printByItem[ws.m_print[i].itemNo] << i;
+    return ws;
+}
+
+WorkingSet WorkingSet::fromRows(std::vector<Row> work, std::vector<Row> print) {
+    WorkingSet ws;
+    ws.m_work = std::move(work);
+    ws.m_print = std::move(print);
+    for (std::vector<Row>* rowList : {&ws.m_work, &ws.m_print})
+        for (Row& r : *rowList)
+            r.values.resize(rows::kColumnCount);
     for (int i = 0; i < int(ws.m_work.size()); ++i)
         ws.m_workByItem[ws.m_work[i].itemNo] << i;
     for (int i = 0; i < int(ws.m_print.size()); ++i)
@@ -94,6 +120,11 @@ void WorkingSet::setPrint(qint64 itemNo, int column, const fb::Value& v) {
     checkWidth(m_printWidth, column, v);
     for (int r : it.value())
         m_print[r].values[column - 1] = v;
+}
+
+void WorkingSet::setPrintAt(int row, int column, const fb::Value& v) {
+    checkWidth(m_printWidth, column, v);
+    m_print[row].values[column - 1] = v;
 }
 
 int WorkingSet::workRowOf(qint64 itemNo) const {
@@ -141,12 +172,14 @@ void insertRows(fb::Connection& conn, const QString& table, const std::vector<Wo
 
 void WorkingSet::flush(fb::Connection& conn) const {
     fb::Transaction tx(conn);
-    conn.execute(QStringLiteral("DELETE FROM DS"));
+    QList<fb::Value> params;
+    const QString where = rangeFilter(m_range, params);
+    conn.execute("DELETE FROM DS" + where, params);
     insertRows(conn, QStringLiteral("DS"), m_print);
     // Working rows whose columns were rewritten are replaced as a whole: inserting a row of the
     // columns in use costs less than updating a row of 171 columns in place.
     if (std::find(m_workDirty.begin(), m_workDirty.end(), true) != m_workDirty.end()) {
-        conn.execute(QStringLiteral("DELETE FROM DST"));
+        conn.execute("DELETE FROM DST" + where, params);
         insertRows(conn, QStringLiteral("DST"), m_work);
     }
     tx.commit();

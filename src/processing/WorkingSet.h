@@ -3,6 +3,9 @@
 // with one SELECT and the print rows (DS) as the run found them. The chain operations read and
 // write these; flush() writes them back in one transaction, one INSERT per row: the print rows
 // always, the working rows when an operation rewrote one of their columns.
+//
+// A working set may hold only the rows of a range of ITEM_NO (a chunk of a run that is processed
+// and printed a part at a time); flush() then replaces only the rows of that range.
 
 #include "platform/fb/FbConnection.h"
 #include "platform/fb/FbValue.h"
@@ -10,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace processing {
@@ -22,10 +26,21 @@ public:
         std::vector<fb::Value> values;
     };
 
-    // Reads DST (ordered by ITEM_NO) and DS; with `newPrintRows`, one empty print row per working
-    // row is added to the print rows read (what INSERT INTO DS (ITEM_NO) SELECT ITEM_NO FROM DST
-    // would add), to be written with the others.
-    static WorkingSet load(fb::Connection& conn, bool newPrintRows = false);
+    // ITEM_NO from `first` to `last`, both included.
+    struct ItemRange {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
+    // Reads DST (ordered by ITEM_NO) and DS, all rows or those of `range`; with `newPrintRows`,
+    // one empty print row per working row is added to the print rows read (what INSERT INTO DS
+    // (ITEM_NO) SELECT ITEM_NO FROM DST would add), to be written with the others.
+    static WorkingSet load(fb::Connection& conn, bool newPrintRows = false,
+                           std::optional<ItemRange> range = std::nullopt);
+
+    // A working set of rows made in memory, without column width limits and without a database:
+    // operations run on it read and write these rows only.
+    static WorkingSet fromRows(std::vector<Row> work, std::vector<Row> print);
 
     const std::vector<Row>& workRows() const { return m_work; }
     const std::vector<Row>& printRows() const { return m_print; }
@@ -36,6 +51,8 @@ public:
     void setWorkAt(int row, int column, const fb::Value& v);
     // Sets print column `column` of every print row with ITEM_NO `itemNo`.
     void setPrint(qint64 itemNo, int column, const fb::Value& v);
+    // Sets print column `column` of print row `row` (index into printRows()).
+    void setPrintAt(int row, int column, const fb::Value& v);
     // The first working row with ITEM_NO `itemNo`, or -1.
     int workRowOf(qint64 itemNo) const;
     // Sets print column `column` of every print row to valueOf(its working row, or nullptr when
@@ -49,10 +66,12 @@ public:
         }
     }
 
-    // Replaces DS by the print rows, and DST by the working rows when a column was rewritten.
+    // Replaces DS by the print rows, and DST by the working rows when a column was rewritten (the
+    // rows of the range only, for a working set of a range).
     void flush(fb::Connection& conn) const;
 
 private:
+    std::optional<ItemRange> m_range;
     std::vector<Row> m_work;
     std::vector<Row> m_print;
     QHash<qint64, QList<int>> m_workByItem;

@@ -6,6 +6,7 @@
 #include "TemplateFixture.h"
 #include "platform/report/Fonts.h"
 #include "printing/PrintControls.h"
+#include "printing/PrintRun.h"
 
 #include <QtTest>
 
@@ -149,6 +150,7 @@ private slots:
     void alignAfterPrevious();
     void refused_data();
     void refused();
+    void processedWhilePrinting();
 };
 
 void TestPrintControls::initTestCase() {
@@ -423,4 +425,81 @@ void TestPrintControls::refused() {
 }
 
 QTEST_MAIN(TestPrintControls)
+// A print to PDF that processes its working rows a chunk at a time while it writes the pages
+// (two rows a chunk here) prints what a run over the print rows in DS prints: the same print rows
+// (the fixed lines written back included), the same working rows, the same words in the same
+// places on every page.
+void TestPrintControls::processedWhilePrinting() {
+    QVERIFY(select("CTL"));
+    QList<QStringList> work;
+    for (int copy = 0; copy < 2; ++copy) {
+        work << QStringList{kLongName,
+                            kAddress,
+                            "",
+                            QStringLiteral("台北"),
+                            "",
+                            "X1",
+                            QStringLiteral("附"),
+                            QStringLiteral("王小明"),
+                            QStringLiteral("先生")}
+             << QStringList{QStringLiteral("王大明"),
+                            QStringLiteral("台北市中正區"),
+                            "",
+                            QStringLiteral("台北"),
+                            "A123",
+                            "X1",
+                            "",
+                            QStringLiteral("歐陽"),
+                            QStringLiteral("先生")}
+             << QStringList{kTooLongName, "", "", QStringLiteral("台北"), QStringLiteral("甲乙丙"),
+                            "X1",         "", "", QStringLiteral("先生")};
+    }
+    const auto table = [this](const QString& name) {
+        QList<QStringList> rows;
+        for (const fb::Row& r : db().execute("SELECT * FROM " + name + " ORDER BY ITEM_NO").rows) {
+            QStringList row;
+            for (const Value& v : r)
+                row << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            rows << row;
+        }
+        return rows;
+    };
+    printing::PrintRequest request;
+    request.pdfFile = m_dir + "/whole.pdf";
+
+    // Over DS: the print rows made first, then printed as a print from the preview prints them.
+    prepare("CTL", work);
+    request.fromPreview = true;
+    m_prt->AcGoPrinting(request);
+    const QList<QStringList> printRows = table("DS");
+    const QList<QStringList> workRows = table("DST");
+    const QList<PdfPage> whole = readPdf(request.pdfFile);
+
+    // Processed while printing, in chunks.
+    setRows("DST", work);
+    m_prt->printControlRun->chunkRows = 2;
+    request.fromPreview = false;
+    request.pdfFile = m_dir + "/chunks.pdf";
+    try {
+        m_prt->AcGoPrinting(request);
+    } catch (...) {
+        m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+        throw;
+    }
+    m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+    QCOMPARE(table("DS"), printRows);
+    QCOMPARE(table("DST"), workRows);
+    const QList<PdfPage> chunks = readPdf(request.pdfFile);
+    QCOMPARE(whole.size(), work.size());
+    QCOMPARE(chunks.size(), whole.size());
+    for (int p = 0; p < whole.size(); ++p) {
+        QCOMPARE(chunks[p].words.size(), whole[p].words.size());
+        for (int w = 0; w < whole[p].words.size(); ++w) {
+            QCOMPARE(chunks[p].words[w].text, whole[p].words[w].text);
+            QCOMPARE(chunks[p].words[w].mm, whole[p].words[w].mm);
+        }
+    }
+    QCOMPARE(printRows[3][2] + printRows[3][3], kAddress);
+}
+
 #include "tst_printcontrols.moc"

@@ -10,6 +10,7 @@
 #include "platform/base/Interrupt.h"
 #include "platform/print/PrintJob.h"
 #include "printing/FrmPrt.h"
+#include "printing/PrintControls.h"
 #include "printing/PrintRun.h"
 
 #include <cups/cups.h>
@@ -163,6 +164,7 @@ private slots:
     void stopsAtSafePoints_data();
     void stopsAtSafePoints();
     void longPayeeFitsItsLine();
+    void processedWhilePrintingPrintsWhatDSPrints();
 };
 
 void TestPrintRun::initTestCase() {
@@ -835,4 +837,60 @@ void TestPrintRun::longPayeeFitsItsLine() {
 }
 
 QTEST_MAIN(TestPrintRun)
+// The demo cheque (import copy, amounts in words and boxes, a payee shrunk to its line) printed to
+// PDF with its rows processed a chunk at a time while the pages are written (two rows a chunk)
+// prints what its rows made in DS first print: the same print rows, working rows and words.
+void TestPrintRun::processedWhilePrintingPrintsWhatDSPrints() {
+    automaticBin();
+    selectTemplate("TWDEMO01");
+    QList<QStringList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows << QStringList{QString("受款人%1").arg(i) + (i == 3 ? QString(30, QChar(0x5927)) : QString()),
+                            QString::number(1234567 * i + i), QString("2024/05/0%1").arg(i),
+                            i % 2 ? QString("備註%1").arg(i) : QString()};
+    const auto table = [this](const QString& name) {
+        QStringList out;
+        for (const fb::Row& r : db().execute("SELECT * FROM " + name + " ORDER BY ITEM_NO").rows) {
+            QStringList row;
+            for (const Value& v : r)
+                row << (v.isNull() ? QStringLiteral("~") : v.toString());
+            out << row.join('|');
+        }
+        return out;
+    };
+    const QString dir = testsupport::scratchDir();
+
+    // The rows made in DS first, then printed from DS.
+    keyIn(rows);
+    PrintRequest request = pdfRequest(dir + "/whole.pdf");
+    printing::prepareRows(*m_prt, request);
+    printing::deliver(*m_prt, request, printing::buildSheet(*m_prt, request));
+    const QStringList printRows = table("DS");
+    const QStringList workRows = table("DST");
+    const QList<testsupport::PdfPage> whole = testsupport::readPdf(request.pdfFile);
+
+    keyIn(rows);
+    request = pdfRequest(dir + "/chunks.pdf");
+    m_prt->printControlRun->chunkRows = 2;
+    try {
+        m_prt->AcGoPrinting(request);
+    } catch (...) {
+        m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+        throw;
+    }
+    m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+    QCOMPARE(table("DST"), workRows);
+    QCOMPARE(table("DS"), printRows);
+    const QList<testsupport::PdfPage> chunks = testsupport::readPdf(request.pdfFile);
+    QCOMPARE(whole.size(), rows.size());
+    QCOMPARE(chunks.size(), whole.size());
+    for (int p = 0; p < whole.size(); ++p) {
+        QCOMPARE(chunks[p].words.size(), whole[p].words.size());
+        for (int w = 0; w < whole[p].words.size(); ++w) {
+            QCOMPARE(chunks[p].words[w].text, whole[p].words[w].text);
+            QCOMPARE(chunks[p].words[w].mm, whole[p].words[w].mm);
+        }
+    }
+}
+
 #include "tst_printrun.moc"

@@ -102,6 +102,8 @@ private slots:
     void operations();
     void pureHelpers_data();
     void pureHelpers();
+    void rulesOverRowsInMemory_data();
+    void rulesOverRowsInMemory();
     void refusals_data();
     void refusals();
     void printRowsEmptiedOnError();
@@ -235,6 +237,68 @@ void TestChainEngine::pureHelpers() {
         QCOMPARE(processing::formatThousands(in, std::nullopt), out);
     else
         QCOMPARE(processing::tenThousandsText(in), out);
+}
+
+// The row rules of the operations, on rows made in memory (no database): working rows as
+// "ITEM_NO=value" ("~" for NULL) in working column A1, print rows by ITEM_NO, the steps as
+// "AC|P1|P2" run in order over A1 into print column A2; then A2 of every print row and A1 of every
+// working row.
+void TestChainEngine::rulesOverRowsInMemory_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("work");
+    QTest::addColumn<QList<int>>("print");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("worked");
+    const auto row = [](const char* name, const QStringList& steps, const QStringList& work,
+                        const QList<int>& print, const QStringList& printed, const QStringList& worked) {
+        QTest::newRow(name) << steps << work << print << printed << worked;
+    };
+    row("NULL stays NULL, an empty value is wrapped, a print row without working row gets NULL",
+        {"AcS0002|<|>"}, {"1=a", "2=~", "3="}, {1, 2, 3, 4}, {"<a>", "~", "<>", "~"}, {"a", "~", ""});
+    row("the first working row of an ITEM_NO prints, on every print row of that ITEM_NO", {"AcS0002||"},
+        {"1=x", "1=y"}, {1, 1}, {"x", "x"}, {"x", "y"});
+    row("a rewritten working column is what the next step reads", {"AcI0001||", "AcS0002|$|"},
+        {"1=1234567", "2=~"}, {1, 2}, {"$1,234,567", "~"}, {"1,234,567", "~"});
+    row("each row by its own value; empty values are left out", {"AcSMoveLastValue||"},
+        {"1= ab ", "2=c", "3="}, {1, 2, 3}, {"a", "", "~"}, {" ab ", "c", ""});
+    row("every step reads the working column, and a later step's print replaces an earlier one's",
+        {"AcS0002|a|", "AcSMoveLastValue||"}, {"1=xyz"}, {1}, {"xy"}, {"xyz"});
+}
+
+void TestChainEngine::rulesOverRowsInMemory() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, work);
+    QFETCH(QList<int>, print);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, worked);
+    const auto value = [](const QString& v) { return v == "~" ? Value::null() : Value(v); };
+    const auto shown = [](const Value& v) { return v.isNull() ? QStringLiteral("~") : v.toString(); };
+    std::vector<processing::WorkingSet::Row> workRows;
+    for (const QString& w : work)
+        workRows.push_back({w.section('=', 0, 0).toLongLong(), {value(w.section('=', 1))}});
+    std::vector<processing::WorkingSet::Row> printRows;
+    for (int itemNo : print)
+        printRows.push_back({itemNo, {}});
+    processing::WorkingSet set = processing::WorkingSet::fromRows(std::move(workRows), std::move(printRows));
+    processing::ChainEngine& e = f.prt();
+    for (const QString& step : steps) {
+        e._QRDST = 1;
+        e._QRDS = 2;
+        e._FNS = "T2.A1";
+        e._FND = "T1.A2";
+        e._FNDST = "A1";
+        e._P1 = step.section('|', 1, 1);
+        e._P2 = step.section('|', 2, 2);
+        e.runOperationOn(set, step.section('|', 0, 0));
+    }
+    QStringList printedNow;
+    for (const processing::WorkingSet::Row& r : set.printRows())
+        printedNow << shown(r.values[1]);
+    QStringList workedNow;
+    for (const processing::WorkingSet::Row& r : set.workRows())
+        workedNow << shown(r.values[0]);
+    QCOMPARE(printedNow, printed);
+    QCOMPARE(workedNow, worked);
 }
 
 void TestChainEngine::refusals_data() {
