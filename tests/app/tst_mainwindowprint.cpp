@@ -8,7 +8,9 @@
 #include "ProgramFixture.h"
 #include "app/FrmReport_.h"
 #include "app/KeyInWindow.h"
+#include "app/ReportSelection.h"
 #include "app/WindowPrint.h"
+#include "entry/FrmKeyinLib.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
@@ -62,6 +64,7 @@ private slots:
     void copiesGiveThatManyForms();
     void saveOnlyThenRecallAndPrint();
     void previewAndScreenshots();
+    void customerIntoFieldAndFailedPrint();
 
 private:
     std::unique_ptr<widgets::ScriptedDialogs> m_dialogs;
@@ -120,6 +123,7 @@ private:
         auto* edit = get<QLineEdit>("EditII" + QString::number(n));
         edit->setFocus(Qt::TabFocusReason);
         QVERIFY(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+        edit->selectAll(); // typing replaces what the field holds
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(edit, &press);
@@ -310,6 +314,35 @@ void TestMainWindowPrint::previewAndScreenshots() {
     QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join('\n')));
     QVERIFY(!m_w->_Printing);
     QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
+}
+
+void TestMainWindowPrint::customerIntoFieldAndFailedPrint() {
+    db().execute("DELETE FROM CUSTOMER");
+    insert("CUSTOMER", {{"CUSTNO", fb::Value("C001")}, {"CUSTNAME", fb::Value(kPayee)}});
+    openWindow();
+    chooseDemoCheque();
+    // A customer clicked goes into the field being keyed, which is then left as by the user.
+    auto* payee = get<QLineEdit>("EditII1");
+    payee->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return payee->hasFocus(); }));
+    get<QTabWidget>("PC1")->setCurrentIndex(1);
+    clickRow("DBGCus", 0);
+    QCOMPARE(payee->text(), QString("C001"));
+    QCOMPARE(m_keyIn->keyInScreen().keyIn().workingRow().value(0), QString("C001"));
+
+    // A print that fails shows its own message and leaves the print button working.
+    keyInCheque(kPayee);
+    m_w->setPdfOutput(m_dm->SQLConnection1.database());
+    QTest::mouseClick(get<QPushButton>("ButPrint"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(m_dialogs->errors()[0] != app::kTextInNumberField);
+    QVERIFY(!m_w->_Printing);
+    QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
+    m_dialogs->clear();
+    keyInCheque(kPayee);
+    const QString pdf = m_dir + "/after-failure.pdf";
+    print(pdf);
+    QCOMPARE(testsupport::readPdf(pdf).size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowPrint)
