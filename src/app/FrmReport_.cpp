@@ -309,7 +309,7 @@ void TFormReport::buildPrintBar(QWidget* parent) {
     m_scrollBox1 = new QScrollArea(parent);
     m_scrollBox1->setObjectName("ScrollBox1");
     m_scrollBox1->setWidgetResizable(true);
-    // >>> The key-in runtime builds the template's input controls on Panel1.
+    // The key-in runtime builds the template's input controls on Panel1 (replacing the hint).
     m_panel1 = new QWidget;
     m_panel1->setObjectName("Panel1");
     m_keyInHint =
@@ -725,12 +725,14 @@ void TFormReport::applyTemplateState() {
         m_scrollBox1->setWidgetResizable(false);
         m_panel1->setFixedSize(1, 1);
     }
-    // Until the key-in runtime builds the input controls, the panel says what the template asks for.
-    m_keyInHint->setVisible(!m_hooks.templateSelected);
-    QString hint = QString("表格 %1  %2").arg(m_dm.sel._FormNO, m_dm.CDSForm->trimmed("FORMNAME"));
-    if (!s.inputCaptions.isEmpty())
-        hint += "\n\n輸入欄位：" + s.inputCaptions.join("、");
-    m_keyInHint->setText(hint);
+    // Without a key-in runtime, the panel says what the template asks for.
+    if (m_keyInHint) {
+        m_keyInHint->setVisible(!m_hooks.templateSelected);
+        QString hint = QString("表格 %1  %2").arg(m_dm.sel._FormNO, m_dm.CDSForm->trimmed("FORMNAME"));
+        if (!s.inputCaptions.isEmpty())
+            hint += "\n\n輸入欄位：" + s.inputCaptions.join("、");
+        m_keyInHint->setText(hint);
+    }
     // When the last field reaches the bottom of the area, the panel grows and the area scrolls.
     if (s.keyIn && s.lastInputTop >= 0 && s.lastInputTop + 25 >= m_scrollBox1->height()) {
         m_scrollBox1->setWidgetResizable(false);
@@ -799,6 +801,7 @@ void TFormReport::ButPrintClick() {
     r.description = m_editDSTSRC_ORGName->text();
     r.accno = m_dm.CDSAcc->isOpen() ? m_dm.CDSAcc->trimmed("ACCNO") : QString();
     r.now = QDateTime::currentDateTime();
+    r.pdfFile = m_pdfOutput;
     try {
         const app::WindowPrintResult result = app::runWindowPrint(m_dm, m_prt, r);
         if (result.saved)

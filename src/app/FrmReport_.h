@@ -9,7 +9,9 @@
 #include "ReportSelection.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <functional>
@@ -18,7 +20,6 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -50,6 +51,9 @@ public:
     void setKeyInHooks(const app::KeyInHooks& hooks);
     // Opens web addresses and documents (QDesktopServices unless set).
     void setUrlOpener(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
+
+    // Prints go to this PDF file instead of the printer while set (empty: the printer).
+    void setPdfOutput(const QString& file) { m_pdfOutput = file; }
 
     // The copies box (the key-in step AcLCopies sets it); values below 1 become 1.
     void setCopies(int copies);
@@ -140,6 +144,7 @@ private:
     const data::PrinterSource* m_printers;
     app::KeyInHooks m_hooks;
     std::function<bool(const QUrl&)> m_openUrl;
+    QString m_pdfOutput;
     app::TemplateState m_state;
     bool m_shown = false;
     bool m_wide = true;
@@ -157,7 +162,7 @@ private:
     QPushButton* m_bbtnHelp = nullptr;
     QScrollArea* m_scrollBox1 = nullptr;
     QWidget* m_panel1 = nullptr;
-    QLabel* m_keyInHint = nullptr;
+    QPointer<QLabel> m_keyInHint; // on Panel1 until the key-in builds a template's controls there
     // Right pages
     QWidget* m_panRight = nullptr;
     QTabWidget* m_pc1 = nullptr;

@@ -10,17 +10,34 @@ KeyInPrint& keyInPrint() {
     static KeyInPrint print;
     return print;
 }
+KeyInSource& keyInSource() {
+    static KeyInSource fill;
+    return fill;
+}
 } // namespace
 
 void setKeyInPrint(KeyInPrint print) {
     keyInPrint() = std::move(print);
 }
 
+void setKeyInSource(KeyInSource fill) {
+    keyInSource() = std::move(fill);
+}
+
 void runKeyInPrint(TDM& dm, TFormPrt* prt, const WindowPrintRequest& request) {
-    // >>> The key-in print sequence (copies, monthly rows, DSTSRC, print run, records) joins here.
-    if (!keyInPrint())
-        throw quillon::Error("按鍵輸入的列印程序尚未接上，這一版只能「輸入存檔」。");
+    if (!prt || !keyInPrint())
+        throw quillon::Error("這個視窗沒有列印主機，不能列印。");
     keyInPrint()(dm, prt, request);
+}
+
+printing::PrintRequest printRequestFor(const WindowPrintRequest& request) {
+    printing::PrintRequest r;
+    r._Preview = request.preview;
+    // The one picture box: "底圖預覽" while previewing, "列印底圖" otherwise.
+    r._PreviewFormImg = request.previewFormImage;
+    r._QRI000Prt = request.previewFormImage;
+    r.pdfFile = request.pdfFile;
+    return r;
 }
 
 WindowPrintResult runWindowPrint(TDM& dm, TFormPrt* prt, const WindowPrintRequest& request) {
@@ -28,6 +45,8 @@ WindowPrintResult runWindowPrint(TDM& dm, TFormPrt* prt, const WindowPrintReques
         applyPrintOptions(dm, request.crossedCheck, request.nonnegotiable);
     WindowPrintResult result;
     if (request.saveOnly) {
+        if (keyInSource())
+            keyInSource()();
         const QDateTime when = request.now.isValid() ? request.now : QDateTime::currentDateTime();
         result.savedRows = saveKeyInRecord(dm, request.description, request.accno, when);
         result.saved = true;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "FrmReport_.h"
+#include "KeyInWindow.h"
 #include "PrintCommand.h"
 #include "StopSignals.h"
 #include "Translations.h"
@@ -120,14 +121,16 @@ int main(int argc, char** argv) {
     const QString programDir = QDir::currentPath();
     app::warnAboutSettings(programDir);
 
-    // In the start-up order: the data module, the main window and the print host, then the
-    // database is opened, then the preview; the window is shown when all of them exist.
+    // In the start-up order: the data module, the main window, the print host (filing its print
+    // records) and the key-in on the window, then the database is opened, then the preview; the
+    // window is shown when all of them exist.
     TDM dm;
     printing::CupsPrinterSource printers;
     dm.setPrinterSource(&printers);
     TFormReport w(dm, nullptr, &printers);
     TFormPrt prt(dm);
     w.setPrintHost(&prt);
+    const app::WindowKeyIn keyIn(w, dm, prt);
     const bool connected = dm.StartUp();
     // Stopped while the database was being opened: no window (the data module closes its
     // connection as it goes).

@@ -328,6 +328,15 @@ void TFormKeyInLib::AcButPrintExecute(const printing::PrintRequest& request) {
         entry::AcButPrint(m_keyIn, *m_prt, request);
 }
 
+void TFormKeyInLib::putValue(int n, const QString& value) {
+    if (!m_keyIn.hasField(n))
+        return;
+    m_keyIn.setFieldText(n, value);
+    m_keyIn.clearFocusRequest();
+    m_keyIn.leave(n);
+    followFocusRequest(n);
+}
+
 void TFormKeyInLib::AcPrtRecordToDayExecute() {
     entry::AcPrtRecordToDay(m_dm);
 }

@@ -46,6 +46,11 @@ public:
     void AGetFormTypeExecute();
     void AcProductsShowExecute();
 
+    // A value chosen in the main window's lists (a customer, a product) into field n, then the
+    // field's exit processing, as when the user leaves it; errors come as they are. Nothing for a
+    // field that does not exist.
+    void putValue(int n, const QString& value);
+
     // The control of a field ("EditII" + n), nullptr when it does not exist.
     QWidget* fieldControl(int n) const;
     QWidget* _TEdit() const { return fieldControl(m_keyIn._TEdit); }

@@ -1,0 +1,110 @@
+#include "KeyInWindow.h"
+
+#include "FrmReport_.h"
+#include "KeyInHooks.h"
+#include "WindowPrint.h"
+#include "data/FrmDM_.h"
+#include "entry/FrmKeyinLib.h"
+#include "entry/KeyInController.h"
+#include "entry/KeyInPrint.h"
+#include "printing/FrmPrt.h"
+#include "processing/FrmDataDPLib.h"
+#include "records/KeyInCopies.h"
+#include "records/PrintRecords.h"
+
+namespace app {
+
+namespace {
+
+// >>> Copies into the key-in print. printKeyIn takes the copies itself once it has the copies
+// argument; until then this runs the same sequence here through printKeyInCopies. Once merged,
+// the call below is entry::printKeyIn(keyIn, prt, request, copies) and this adapter can go.
+template <class Copies>
+void printWithCopies(entry::KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
+                     const Copies& copies, TFormDataDPLib& rows) {
+    // The key-in writes its working row straight into DST; the copies are made from the data
+    // module's view of it, so that view is read again first.
+    keyIn.dm().AcDSTShow();
+    if constexpr (requires { entry::printKeyIn(keyIn, prt, request, copies); }) {
+        (void)rows;
+        entry::printKeyIn(keyIn, prt, request, copies);
+    } else {
+        records::KeyInPrintSteps steps;
+        steps.fillSource = [&] {
+            entry::AcKeyInTEditToDSTSRC(keyIn);
+            entry::AcRocDateCheck(keyIn);
+        };
+        steps.print = [&] { entry::AcButPrint(keyIn, prt, request); };
+        steps.newEntry = [&] { keyIn.AcButPrintAdd(); };
+        records::printKeyInCopies(rows, copies, steps);
+    }
+}
+
+} // namespace
+
+int keyInFieldOf(const QString& controlName) {
+    if (!controlName.startsWith(QLatin1String("EditII")))
+        return 0;
+    bool ok = false;
+    const int n = controlName.mid(6).toInt(&ok);
+    return ok ? n : 0;
+}
+
+WindowKeyIn::WindowKeyIn(TFormReport& window, TDM& dm, TFormPrt& prt)
+    : m_window(&window), m_rows(std::make_unique<TFormDataDPLib>(dm)),
+      m_screen(std::make_unique<TFormKeyInLib>(dm, &prt)) {
+    records::installPrintRecords(prt);
+    TFormKeyInLib* screen = m_screen.get();
+    TFormDataDPLib* rows = m_rows.get();
+
+    KeyInHooks hooks;
+    hooks.setHostPanel = [screen](QWidget* panel) { screen->_FormPanel = panel; };
+    hooks.newKeyIn = [screen] { screen->AcButPrintAddExecute(); };
+    hooks.templateSelected = [screen] {
+        screen->AcFormDBGridExecute();
+        screen->AcCreateItemExecute();
+    };
+    hooks.nextFormCode = [screen] {
+        // The form number step runs when its field is entered; the current field stays.
+        entry::KeyInController& k = screen->keyIn();
+        bool ok = false;
+        const int n = k._AcFormCodeInIIOrder.toInt(&ok);
+        if (!ok || !k.hasField(n))
+            return;
+        const int current = k._TEdit;
+        k.enter(n);
+        k._TEdit = current;
+        k.clearFocusRequest();
+    };
+    hooks.formCodeReg = [&dm] { return dm._FormCodeReg; };
+    hooks.setPreviewClear = [screen](bool clear) { screen->keyIn()._PreviewClear = clear; };
+    hooks.recallRecord = [screen, rows, &dm] {
+        screen->AcDSTRecordToKeyinEditValueShowExecute(dm._DSTRECTIME);
+        rows->_PrtAll = 1;
+        rows->AcDSTSrcToDST();
+        screen->AcIIDataShowForDSTSrcExecute();
+    };
+    hooks.putCustomer = [screen](const QString& value) { screen->putValue(screen->keyIn()._TEdit, value); };
+    hooks.putProduct = [screen](const QString& value) {
+        screen->putValue(keyInFieldOf(screen->keyIn()._LeaveEdit), value);
+    };
+    window.setKeyInHooks(hooks);
+
+    setKeyInSource([screen] {
+        entry::AcKeyInTEditToDSTSRC(screen->keyIn());
+        entry::AcRocDateCheck(screen->keyIn());
+    });
+    setKeyInPrint([screen, rows](TDM&, TFormPrt* host, const WindowPrintRequest& r) {
+        const records::CopiesRequest copies{r.copies, r.monthly};
+        printWithCopies(screen->keyIn(), *host, printRequestFor(r), copies, *rows);
+    });
+}
+
+WindowKeyIn::~WindowKeyIn() {
+    if (m_window)
+        m_window->setKeyInHooks({});
+    setKeyInPrint({});
+    setKeyInSource({});
+}
+
+} // namespace app
