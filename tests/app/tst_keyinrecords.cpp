@@ -89,6 +89,8 @@ private slots:
     void copiesAndMonthly_data();
     void copiesAndMonthly();
     void registeredNumbersTyped();
+    void registeredCopies_data();
+    void registeredCopies();
     void failedPrintKeepsNothing();
     void allFieldsKept();
 };
@@ -169,6 +171,42 @@ void TestKeyInRecords::registeredNumbersTyped() {
     QCOMPARE(value("SELECT FIRST 1 FORMCODE FROM PRTRECORD WHERE FORMNO = 'TWREG' AND FORMSTATE = '空白' "
                    "ORDER BY FORMCODE"),
              QString("000104"));
+}
+
+void TestKeyInRecords::registeredCopies_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("issued");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("two lines, two copies each")
+        << QByteArray("000101\t甲\n000103\t乙\n") << 0
+        << QStringList{"000101|甲", "000102|甲", "000103|乙", "000104|乙"} << QString();
+    QTest::newRow("a number twice in one run")
+        << QByteArray("000101\t甲\n000102\t乙\n") << 1 << QStringList{} << QString("000102");
+    QTest::newRow("too few blank numbers")
+        << QByteArray("000104\t甲\n000105\t乙\n") << 1 << QStringList{} << QString("表格編號不夠使用");
+}
+
+// Copies on a template with registered numbers: the forms after the first of a line take the
+// blank numbers after the one typed; a number issued twice in one run refuses the run.
+void TestKeyInRecords::registeredCopies() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, exit);
+    QFETCH(QStringList, issued);
+    QFETCH(QString, says);
+    prepare();
+    QVERIFY(!QTest::currentTestFailed());
+    addFieldTemplate("TWREG", {{"票號", 1, 1}, {"受款人", 2, 2, "CUSTNAME"}}, true);
+    markFormCodeField("TWREG", 1);
+    registerNumbers("TWREG", kAccount, kOrg, 101, 105);
+    const Run run = print("TWREG", kAccount, "票號\t受款人\n" + lines, {"--copies", "2"});
+    QVERIFY2(run.exit == exit, qPrintable(run.err));
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    if (exit == 0)
+        QCOMPARE(pdfPages(), 4);
+    QCOMPARE(rowsOf("SELECT FORMCODE, CUSTNAME FROM PRTRECORD WHERE FORMSTATE = '已簽發' ORDER BY FORMCODE"),
+             issued);
+    QCOMPARE(value("SELECT COUNT(*) FROM DSTRECORD"), QString::number(issued.size()));
 }
 
 void TestKeyInRecords::failedPrintKeepsNothing() {
