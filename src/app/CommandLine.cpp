@@ -41,6 +41,8 @@ QList<OptionDef> optionsOf(Command c) {
              "分隔，照畫面輸入的規則處理",
              true,
              2},
+            {{"copies"}, "張數", "--keyin 的每一行印這麼多張（有流水號的欄位逐張編號）", false, 3},
+            {{"monthly"}, "張數", "--keyin 的每一行印這麼多張，每月一張（日期逐張加一個月）", false, 3},
             {{"pdf"}, "輸出.pdf", "寫成 PDF 檔", false, 1},
             {{"printer"}, "印表機", "在這台印表機列印（預設為範本設定的印表機）", false, 1},
             {{"preview"}, {}, "開啟預覽視窗（可從預覽列印或存成 PDF）", false, 1},
@@ -226,6 +228,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         cl.printer = value("printer");
         cl.preview = parser.isSet("preview");
         cl.formPicture = parser.isSet("form-picture");
+        for (const QString& name : {QStringLiteral("copies"), QStringLiteral("monthly")}) {
+            if (!parser.isSet(name))
+                continue;
+            bool ok = false;
+            const int n = parser.value(name).trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > kMaxCopies) {
+                cl.error = QString("--%1 需要 1 到 %2 的整數").arg(name).arg(kMaxCopies);
+                return cl;
+            }
+            cl.copies = n;
+            cl.monthly = name == QLatin1String("monthly");
+        }
     }
     if (cl.help || cl.command != Command::Print)
         return cl;
@@ -240,6 +254,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         cl.error = "print 需要 --rows 檔案 或 --keyin 檔案";
     else if (!cl.rowsFile.isEmpty() && !cl.keyinFile.isEmpty())
         cl.error = "--rows 與 --keyin 只能選一個";
+    else if (parser.isSet("copies") && parser.isSet("monthly"))
+        cl.error = "--copies 與 --monthly 只能選一個";
+    else if (cl.keyinFile.isEmpty() && (parser.isSet("copies") || parser.isSet("monthly")))
+        cl.error = QString("--%1 只能與 --keyin 一起使用")
+                       .arg(QString(parser.isSet("copies") ? "copies" : "monthly"));
     else if (!cl.keyinFile.isEmpty() && cl.preview)
         cl.error = "--keyin 還不能與 --preview 一起使用";
     else if (outputs > 1)

@@ -3,7 +3,8 @@
 //   quillon [--dir DIR]                    open the main window (DIR: program directory)
 //   quillon init-db [--demo] [--dir DIR]   create the database QLNS5.FDB in DIR
 //   quillon print --template C/CORP/FORM [--user ACCNO] (--rows FILE | --keyin FILE)
-//                 [--pdf OUT.pdf | --printer NAME | --preview] [--form-picture] [--dir DIR]
+//                 [--copies N | --monthly N] (with --keyin only) [--pdf OUT.pdf | --printer NAME | --preview]
+//                 [--form-picture] [--dir DIR]
 // Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
 // empty value is refused.
 //
@@ -29,7 +30,9 @@ struct CommandLine {
     QString templateKey; // COUNTRY/CORP/FORM
     QString user;        // the account printed for (its own print items when it has them)
     QString rowsFile;
-    QString keyinFile; // fields keyed in by name, one form a line (instead of rowsFile)
+    QString keyinFile;    // fields keyed in by name, one form a line (instead of rowsFile)
+    int copies = 1;       // forms printed of each keyed-in line (the copies box)
+    bool monthly = false; // those forms one a month ("每月一張")
     QString pdf;
     QString printer;
     bool preview = false;
@@ -39,6 +42,7 @@ struct CommandLine {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kMaxCopies = 999; // --copies and --monthly
 
 CommandLine parseCommandLine(const QStringList& args); // args without the program name
 // The usage of one command with its options, made from the options the parser knows.

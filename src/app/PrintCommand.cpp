@@ -11,10 +11,14 @@
 #include "platform/text/Text.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrt.h"
+#include "processing/FrmDataDPLib.h"
+#include "records/KeyInCopies.h"
+#include "records/PrintRecords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 namespace app {
@@ -49,6 +53,9 @@ void loadWorkingRows(TDM& dm, const QString& path, const QList<QStringList>& row
     dm.AcDSDelAll();
     fb::Transaction tx(c);
     c.execute("DELETE FROM DST");
+    // The rows are working rows, not keyed in: no key-in source row of an earlier run may be
+    // filed as this run's key-in or print record.
+    c.execute("DELETE FROM DSTSRC");
     for (int r = 0; r < rows.size(); ++r) {
         quillon::checkStop();
         QStringList cols{"ITEM_NO"};
@@ -93,31 +100,125 @@ printing::PrintRequest requestOf(const CommandLine& cl, const QString& pdf, cons
     return request;
 }
 
-// Puts the rows of every keyed-in line into the working and key-in source rows, ITEM_NO 1, 2, ...
-void loadKeyInRows(TDM& dm, const entry::KeyInRows& rows) {
+// The forms of the keyed-in lines: working rows and key-in source rows (A1 ... A170, no ITEM_NO),
+// one of each per printed form, and the file line of each form.
+struct KeyInForms {
+    QList<QList<fb::Value>> working;
+    QList<QList<fb::Value>> source;
+    QList<int> line;
+    int formNum = 1; // copies the printer makes of each form
+};
+
+QList<fb::Value> valuesOf(const QStringList& texts) {
+    QList<fb::Value> values;
+    values.reserve(texts.size());
+    for (const QString& t : texts)
+        values << fb::Value(t);
+    return values;
+}
+
+// Rows into a row table as ITEM_NO 1, 2, ...; empty values are left out.
+void insertRows(fb::Connection& c, const QString& table, const QList<QList<fb::Value>>& values) {
+    for (int r = 0; r < values.size(); ++r) {
+        quillon::checkStop();
+        QStringList cols{"ITEM_NO"};
+        QStringList marks{"?"};
+        QList<fb::Value> params{fb::Value(r + 1)};
+        for (int k = 0; k < values[r].size() && k < rows::kColumnCount; ++k) {
+            const fb::Value& v = values[r][k];
+            if (v.isNull() || v.toString().isEmpty())
+                continue;
+            cols << rows::columnName(k + 1);
+            marks << "?";
+            params << v;
+        }
+        c.cached("INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")")
+            .execute(params);
+    }
+}
+
+void loadKeyInForms(TDM& dm, const KeyInForms& forms) {
     fb::Connection& c = dm.SQLConnection1;
     dm.AcDSDelAll();
     c.execute("DELETE FROM DST");
     c.execute("DELETE FROM DSTSRC");
-    const auto insertAll = [&c](const QString& table, const QList<QStringList>& values) {
-        for (int r = 0; r < values.size(); ++r) {
-            quillon::checkStop();
-            QStringList cols{"ITEM_NO"};
-            QStringList marks{"?"};
-            QList<fb::Value> params{fb::Value(r + 1)};
-            for (int k = 0; k < values[r].size(); ++k) {
-                if (values[r][k].isEmpty())
-                    continue;
-                cols << rows::columnName(k + 1);
-                marks << "?";
-                params << fb::Value(values[r][k]);
-            }
-            c.cached("INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")")
-                .execute(params);
+    insertRows(c, "DST", forms.working);
+    insertRows(c, "DSTSRC", forms.source);
+}
+
+// A1 ... A170 of every row of a row table, in ITEM_NO order.
+QList<QList<fb::Value>> readRows(TDM& dm, const QString& table) {
+    QStringList cols;
+    for (int k = 1; k <= rows::kColumnCount; ++k)
+        cols << rows::columnName(k);
+    return dm.SQLConnection1.execute("SELECT " + cols.join(',') + " FROM " + table + " ORDER BY ITEM_NO")
+        .rows;
+}
+
+// With --copies or --monthly, or a numbered field, each line goes through the copies as a print
+// button press does: its forms are collected here and all lines print in one run afterwards.
+KeyInForms formsOfLines(TDM& dm, const CommandLine& cl, const entry::KeyInRows& rows) {
+    KeyInForms forms;
+    const bool perLine = cl.copies > 1 || cl.monthly || processing::markedColumn(dm, "AcIInc").column > 0;
+    if (!perLine) {
+        for (int l = 0; l < rows.working.size(); ++l) {
+            forms.working << valuesOf(rows.working[l]);
+            forms.source << valuesOf(rows.source[l]);
+            forms.line << l + 2;
         }
-    };
-    insertAll("DST", rows.working);
-    insertAll("DSTSRC", rows.source);
+        forms.formNum = dm.tpl._FormNum;
+        return forms;
+    }
+    TFormDataDPLib lib(dm);
+    const records::CopiesRequest copies{cl.copies, cl.monthly};
+    for (int l = 0; l < rows.working.size(); ++l) {
+        quillon::checkStop();
+        const int line = l + 2;
+        KeyInForms one;
+        one.working.append(valuesOf(rows.working[l]));
+        one.source.append(valuesOf(rows.source[l]));
+        loadKeyInForms(dm, one);
+        dm.AcDSTShow();
+        records::KeyInPrintSteps steps;
+        // The key-in source row is already there; the print collects the forms.
+        steps.print = [&] {
+            const QList<QList<fb::Value>> working = readRows(dm, "DST");
+            const QList<QList<fb::Value>> source = readRows(dm, "DSTSRC");
+            forms.working += working;
+            forms.source += source;
+            for (int i = 0; i < source.size(); ++i)
+                forms.line << line;
+            forms.formNum = dm.tpl._FormNum;
+        };
+        try {
+            records::printKeyInCopies(lib, copies, steps);
+        } catch (const quillon::InputError& e) {
+            throw quillon::InputError(QString("第 %1 行：%2").arg(line).arg(e.message()));
+        }
+    }
+    return forms;
+}
+
+// On a template with registered numbers a number is issued once: two forms of the run carrying
+// the same number are refused before anything prints.
+void checkFormNumbersOnce(TDM& dm, const KeyInForms& forms) {
+    const int k = processing::formCodeField(dm);
+    if (k <= 0 || !processing::formNumbersRegistered(dm))
+        return;
+    QHash<QString, int> lineOf;
+    for (int r = 0; r < forms.source.size(); ++r) {
+        if (k > forms.source[r].size())
+            continue;
+        const QString number = text::trimmed(forms.source[r][k - 1].toString());
+        if (number.isEmpty())
+            continue;
+        if (lineOf.contains(number))
+            throw quillon::InputError(QString("第 %1 行：表格編號 %2 在第 %3 行已經用過")
+                                          .arg(forms.line[r])
+                                          .arg(number)
+                                          .arg(lineOf.value(number)));
+        lineOf.insert(number, forms.line[r]);
+    }
 }
 
 // `quillon print --keyin`: every line keyed in, all printed in one run, in one transaction.
@@ -141,13 +242,24 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
             entry::keyInLines(keyIn, columns, lines.mid(1), 2, [](int k) { return workingColumnWidth(k); });
         for (const QString& w : rows.warnings)
             std::fprintf(stderr, "%s\n", qPrintable("警告：" + w));
-        loadKeyInRows(dm, rows);
+        const KeyInForms forms = formsOfLines(dm, cl, rows);
+        checkFormNumbersOnce(dm, forms);
+        loadKeyInForms(dm, forms);
         dm._DSTRecordGetAmount = "10";
         const printing::PrintRequest request = requestOf(cl, pdf, inputFile);
         if (beforeRun)
             beforeRun(prt);
         dm._Printed = false;
-        prt.AcGoPrinting(request);
+        // The printer copies of one form hold for this run only.
+        const int formNum = dm.tpl._FormNum;
+        dm.tpl._FormNum = forms.formNum;
+        try {
+            prt.AcGoPrinting(request);
+        } catch (...) {
+            dm.tpl._FormNum = formNum;
+            throw;
+        }
+        dm.tpl._FormNum = formNum;
         written = !pdf.isEmpty();
         tx.commit();
     } catch (const quillon::Error& e) {
@@ -191,6 +303,8 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
     if (!dm.startNote().isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(dm.startNote()));
     TFormPrt prt(dm);
+    // A printed run files its print records (which registered form numbers were used).
+    records::installPrintRecords(prt);
     if (keyin)
         return runKeyIn(cl, dm, prt, inputFile, pdf, rows, beforeRun);
     try {

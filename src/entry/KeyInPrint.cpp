@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/text/Text.h"
 #include "printing/FrmPrt.h"
+#include "processing/FrmDataDPLib.h"
 
 #include <QDate>
 
@@ -89,11 +90,21 @@ void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
     dm.AcCustomerShow();
 }
 
-void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request) {
-    AcKeyInTEditToDSTSRC(keyIn);
-    AcRocDateCheck(keyIn);
-    AcButPrint(keyIn, prt, request);
-    keyIn.AcButPrintAdd();
+void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
+                const records::CopiesRequest& copies) {
+    TFormDataDPLib lib(keyIn.dm());
+    records::KeyInPrintSteps steps;
+    steps.fillSource = [&keyIn] {
+        AcKeyInTEditToDSTSRC(keyIn);
+        AcRocDateCheck(keyIn);
+    };
+    steps.print = [&keyIn, &prt, &request] { AcButPrint(keyIn, prt, request); };
+    steps.newEntry = [&keyIn] { keyIn.AcButPrintAdd(); };
+    // The next registered number is fetched as entering the form-number field fetches it.
+    const int formCodeField = keyIn._AcFormCodeInIIOrder.toInt();
+    if (findInputOp(kFormCodeOp) && keyIn.hasField(formCodeField))
+        steps.nextFormCode = [&keyIn, formCodeField] { keyIn.enter(formCodeField); };
+    records::printKeyInCopies(lib, copies, steps);
 }
 
 void AcPrtRecordToDay(TDM& dm) {

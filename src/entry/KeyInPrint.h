@@ -10,6 +10,7 @@
 //   keyIn.AcButPrintAdd()         a new entry
 
 #include "printing/PrintRequest.h"
+#include "records/KeyInCopies.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,10 +33,14 @@ void AcKeyInTEditToDSTSRC(KeyInController& keyIn);
 // source row is then left as AcKeyInTEditToDSTSRC wrote it.
 void AcRocDateCheck(KeyInController& keyIn);
 void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request);
-// The print button's sequence: AcKeyInTEditToDSTSRC, AcRocDateCheck, AcButPrint, then a new
-// entry. A date that is no date stops it before printing (quillon::InputError naming the field);
-// errors of the run come as they are.
-void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request);
+// The print button's sequence with the copies box and "每月一張" (records::printKeyInCopies):
+// the working row multiplied, numbered or spread over months, then AcKeyInTEditToDSTSRC,
+// AcRocDateCheck, AcButPrint (which files the print records), a new entry and, after a monthly
+// print, the form-number field's AcFFormCode step when the key-in has that operation. A date that
+// is no date stops it before printing (quillon::InputError naming the field); errors of the run
+// come as they are, and the copy count of the template is the same afterwards.
+void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
+                const records::CopiesRequest& copies = {});
 
 // Today's print records of the current account (CDSPrtRecord).
 void AcPrtRecordToDay(TDM& dm);

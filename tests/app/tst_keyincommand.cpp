@@ -114,6 +114,26 @@ void TestKeyInCommand::cases_data() {
                                              .exit = 1,
                                              .says = {"找不到帳號 7777"}};
     QTest::newRow("header only") << Case{.file = kCaptions, .exit = 1, .says = {"沒有資料"}};
+    QTest::newRow("two copies of each line")
+        << Case{.file = kCaptions + kLine1 + kLine2, .more = {"--copies", "2"}, .pages = 4};
+    QTest::newRow("copies only with --keyin") << Case{.file = kLine1,
+                                                      .more = {"--copies", "2"},
+                                                      .exit = 2,
+                                                      .says = {"--copies", "--keyin", "用法"},
+                                                      .rows = true};
+    QTest::newRow("monthly only with --keyin") << Case{.file = kLine1,
+                                                       .more = {"--monthly", "2"},
+                                                       .exit = 2,
+                                                       .says = {"--monthly", "--keyin", "用法"},
+                                                       .rows = true};
+    QTest::newRow("copies and monthly together") << Case{.file = kCaptions + kLine1,
+                                                         .more = {"--copies", "2", "--monthly", "2"},
+                                                         .exit = 2,
+                                                         .says = {"--copies", "--monthly", "用法"}};
+    QTest::newRow("copies not a count") << Case{
+        .file = kCaptions + kLine1, .more = {"--copies", "0"}, .exit = 2, .says = {"--copies", "用法"}};
+    QTest::newRow("monthly without a monthly step") << Case{
+        .file = kCaptions + kLine1, .more = {"--monthly", "2"}, .exit = 1, .says = {"第 2 行", "每月一張"}};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
