@@ -14,34 +14,6 @@
 
 namespace app {
 
-namespace {
-
-// >>> Copies into the key-in print. printKeyIn takes the copies itself once it has the copies
-// argument; until then this runs the same sequence here through printKeyInCopies. Once merged,
-// the call below is entry::printKeyIn(keyIn, prt, request, copies) and this adapter can go.
-template <class Copies>
-void printWithCopies(entry::KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
-                     const Copies& copies, TFormDataDPLib& rows) {
-    // The key-in writes its working row straight into DST; the copies are made from the data
-    // module's view of it, so that view is read again first.
-    keyIn.dm().AcDSTShow();
-    if constexpr (requires { entry::printKeyIn(keyIn, prt, request, copies); }) {
-        (void)rows;
-        entry::printKeyIn(keyIn, prt, request, copies);
-    } else {
-        records::KeyInPrintSteps steps;
-        steps.fillSource = [&] {
-            entry::AcKeyInTEditToDSTSRC(keyIn);
-            entry::AcRocDateCheck(keyIn);
-        };
-        steps.print = [&] { entry::AcButPrint(keyIn, prt, request); };
-        steps.newEntry = [&] { keyIn.AcButPrintAdd(); };
-        records::printKeyInCopies(rows, copies, steps);
-    }
-}
-
-} // namespace
-
 int keyInFieldOf(const QString& controlName) {
     if (!controlName.startsWith(QLatin1String("EditII")))
         return 0;
@@ -94,9 +66,9 @@ WindowKeyIn::WindowKeyIn(TFormReport& window, TDM& dm, TFormPrt& prt)
         entry::AcKeyInTEditToDSTSRC(screen->keyIn());
         entry::AcRocDateCheck(screen->keyIn());
     });
-    setKeyInPrint([screen, rows](TDM&, TFormPrt* host, const WindowPrintRequest& r) {
-        const records::CopiesRequest copies{r.copies, r.monthly};
-        printWithCopies(screen->keyIn(), *host, printRequestFor(r), copies, *rows);
+    setKeyInPrint([screen](TDM&, TFormPrt* host, const WindowPrintRequest& r) {
+        entry::printKeyIn(screen->keyIn(), *host, printRequestFor(r),
+                          records::CopiesRequest{r.copies, r.monthly});
     });
 }
 

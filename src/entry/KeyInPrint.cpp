@@ -92,6 +92,9 @@ void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
 
 void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
                 const records::CopiesRequest& copies) {
+    // The screen writes its working row straight into DST; the copies are made from the data
+    // module's view of it, so that view is read again first.
+    keyIn.dm().AcDSTShow();
     TFormDataDPLib lib(keyIn.dm());
     records::KeyInPrintSteps steps;
     steps.fillSource = [&keyIn] {

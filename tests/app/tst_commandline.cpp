@@ -27,7 +27,7 @@ struct Case {
                                 // "colon" (a demo copy under a path with ':'), "openconf",
                                 // "newer" (a demo copy whose schema version is beyond the program's)
     QStringList args;           // %DIR% program directory, %ROWS% rows file, %OUT% PDF file
-    QByteArray rows = {};       // the rows file, or "@zero" (/dev/zero), "@2000" (2,000 rows),
+    QByteArray rows = {};       // the rows file, or "@zero" (/dev/zero), "@2000" / "@20000" (rows),
                                 // "@fifo" (2,000 rows through a named pipe)
     int exit = 0;               // the exit code
     QList<int> orExit = {};     // also accepted: the signal came when the work was done
@@ -51,9 +51,9 @@ QStringList printArgs(const QStringList& more = {}) {
            more;
 }
 
-QByteArray rows2000() {
+QByteArray manyRows(int count) {
     QByteArray text;
-    for (int i = 1; i <= 2000; ++i)
+    for (int i = 1; i <= count; ++i)
         text += QString("受款人%1\t%1\t2024/05/01\t第 %1 張\n").arg(i).toUtf8();
     return text;
 }
@@ -375,8 +375,9 @@ void TestCommandLine::cases_data() {
         << Case{.args = printArgs(), .rows = "@2000", .exit = 143, .signal = SIGTERM, .signalAt = "start"};
     QTest::newRow("SIGINT while the rows are read")
         << Case{.args = printArgs(), .rows = "@fifo", .exit = 130, .signal = SIGINT, .signalAt = "reading"};
+    // Enough rows that the print is still running 1.5 s in.
     QTest::newRow("SIGTERM 1.5 s into a print")
-        << Case{.args = printArgs(), .rows = "@2000", .exit = 143, .signal = SIGTERM, .signalAt = "ms:1500"};
+        << Case{.args = printArgs(), .rows = "@20000", .exit = 143, .signal = SIGTERM, .signalAt = "ms:1500"};
     QTest::newRow("SIGTERM while the PDF is written")
         << Case{.args = printArgs(), .rows = "@2000", .exit = 143, .signal = SIGTERM, .signalAt = "pdf"};
 }
@@ -395,7 +396,7 @@ void TestCommandLine::cases() {
     } else {
         QFile f(rowsFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(c.rows == "@2000" ? rows2000() : c.rows);
+        f.write(c.rows == "@2000" ? manyRows(2000) : c.rows == "@20000" ? manyRows(20000) : c.rows);
     }
     auto expand = [&](QString s) {
         return s.replace("%DIR%", dir).replace("%ROWS%", rowsFile).replace("%OUT%", out);
@@ -438,7 +439,7 @@ void TestCommandLine::cases() {
         } else if (c.signalAt == "reading") {
             QFile pipe(rowsFile);
             QVERIFY(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray all = rows2000();
+            const QByteArray all = manyRows(2000);
             pipe.write(all.left(all.indexOf("受款人11\t")));
             QThread::msleep(200);
             ::kill(pid_t(pid), c.signal);
