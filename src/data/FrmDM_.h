@@ -150,11 +150,11 @@ public:
         QString _ORGNO; // organisation of the chosen account
         QString _ORGNAME;
         QString _FormName;
-        QString _CorpType; // CORP.CORPTYPE of the institution ("BANK", ...)
-        QString _FormType; // the form kind's deposit types (AGetFormType)
+        QString _CorpType;         // CORP.CORPTYPE of the institution ("BANK", ...)
+        QString _FormType;         // the form kind's deposit types (AGetFormType)
         bool _FormShowAll = false; // AcFormShow lists every institution's templates
     } sel;
-    int _FormRecNo = 0;       // the row of the template list last selected
+    int _FormRecNo = 0; // the row of the template list last selected
     QString _DSTSRC_ORGNAME;
     // The selected template's attributes (AcFormAttribSet) and its print settings.
     struct TemplateAttributes {

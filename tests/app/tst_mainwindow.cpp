@@ -140,7 +140,8 @@ private:
         return users;
     }
     void addInputFields(const QStringList& captions) {
-        db().execute("DELETE FROM INPUTITEM WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'");
+        db().execute(
+            "DELETE FROM INPUTITEM WHERE COUNTRYSN = 'TW' AND CORPNO = '998' AND FORMNO = 'TWDEMO01'");
         for (int i = 0; i < captions.size(); ++i)
             insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
                                  {"CORPNO", Value("998")},
