@@ -8,33 +8,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "TimedRun.h"
 
 #include <cstdio>
 
 namespace {
 
 const QString kExe = QStringLiteral(QUILLON_EXE);
-
-// Runs a program and returns its wall time in seconds and its peak resident memory in MB.
-std::pair<double, double> timed(const QString& program, const QStringList& args) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    p.waitForStarted(-1);
-    const qint64 pid = p.processId();
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid_t(pid), &status, 0, &usage);
-    const double secs = t.elapsed() / 1000.0;
-    p.waitForFinished(100);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s failed\n", qPrintable(args.join(' ')));
-    return {secs, usage.ru_maxrss / 1024.0};
-}
 
 bool write(const QString& file, const QByteArray& header, int lines) {
     QFile f(file);
@@ -65,8 +45,8 @@ int main(int argc, char** argv) {
             return 1;
         const QStringList common{"print", "--template", "TW/998/TWDEMO01", "--pdf", dir + "/out.pdf",
                                  "--dir", dir};
-        const auto [rowsSecs, rowsMb] = timed(kExe, common + QStringList{"--rows", dir + "/rows.txt"});
-        const auto [keySecs, keyMb] = timed(kExe, common + QStringList{"--keyin", dir + "/keyin.txt"});
+        const auto [rowsSecs, rowsMb] = bench::timed(kExe, common + QStringList{"--rows", dir + "/rows.txt"});
+        const auto [keySecs, keyMb] = bench::timed(kExe, common + QStringList{"--keyin", dir + "/keyin.txt"});
         std::printf("%6d forms: --rows %.2f s (peak %.0f MB); --keyin %.2f s (peak %.0f MB); ratio %.2f\n",
                     lines, rowsSecs, rowsMb, keySecs, keyMb, keySecs / rowsSecs);
         if (lines == 1000)

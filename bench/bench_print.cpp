@@ -10,32 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "TimedRun.h"
 
 #include <cstdio>
 
 namespace {
 
 const QString kExe = QStringLiteral(QUILLON_EXE);
-
-// Runs a program and returns its wall time in seconds and its peak resident memory in MB.
-std::pair<double, double> timed(const QString& program, const QStringList& args) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    p.waitForStarted(-1);
-    const qint64 pid = p.processId();
-    int status = 0;
-    struct rusage usage {};
-    // Reap the child ourselves to read its own peak memory.
-    wait4(pid_t(pid), &status, 0, &usage);
-    const double secs = t.elapsed() / 1000.0;
-    p.waitForFinished(100);
-    return {secs, usage.ru_maxrss / 1024.0};
-}
 
 } // namespace
 
@@ -59,9 +40,10 @@ int main(int argc, char** argv) {
                         .arg(1 + i % 28, 2, 10, QChar('0'))
                         .toUtf8());
         f.close();
-        const auto [secs, mb] = timed(kExe, {"print", "--template", "TW/998/TWDEMO01", "--rows",
-                                             dir + "/rows.txt", "--pdf", dir + "/out.pdf", "--dir", dir});
-        const auto [floorSecs, floorMb] = timed(floorBench, {"floor", QString::number(rows)});
+        const auto [secs, mb] =
+            bench::timed(kExe, {"print", "--template", "TW/998/TWDEMO01", "--rows", dir + "/rows.txt",
+                                "--pdf", dir + "/out.pdf", "--dir", dir});
+        const auto [floorSecs, floorMb] = bench::timed(floorBench, {"floor", QString::number(rows)});
         std::printf(
             "%6d forms: quillon print %.2f s (%.0f forms/s, peak %.0f MB); floor %.2f s (peak %.0f MB); "
             "ratio %.1f\n",
