@@ -477,28 +477,16 @@ void TestPrintControls::processedWhilePrinting() {
 
     // Processed while printing, in chunks.
     setRows("DST", work);
-    m_prt->printControlRun->chunkRows = 2;
     request.fromPreview = false;
     request.pdfFile = m_dir + "/chunks.pdf";
-    try {
-        m_prt->AcGoPrinting(request);
-    } catch (...) {
-        m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
-        throw;
-    }
-    m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+    printInChunks(request, 2);
     QCOMPARE(table("DS"), printRows);
     QCOMPARE(table("DST"), workRows);
     const QList<PdfPage> chunks = readPdf(request.pdfFile);
     QCOMPARE(whole.size(), work.size());
     QCOMPARE(chunks.size(), whole.size());
-    for (int p = 0; p < whole.size(); ++p) {
-        QCOMPARE(chunks[p].words.size(), whole[p].words.size());
-        for (int w = 0; w < whole[p].words.size(); ++w) {
-            QCOMPARE(chunks[p].words[w].text, whole[p].words[w].text);
-            QCOMPARE(chunks[p].words[w].mm, whole[p].words[w].mm);
-        }
-    }
+    const QString difference = pageDifference(chunks, whole);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(printRows[3][2] + printRows[3][3], kAddress);
 }
 

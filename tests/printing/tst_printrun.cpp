@@ -871,26 +871,14 @@ void TestPrintRun::processedWhilePrintingPrintsWhatDSPrints() {
 
     keyIn(rows);
     request = pdfRequest(dir + "/chunks.pdf");
-    m_prt->printControlRun->chunkRows = 2;
-    try {
-        m_prt->AcGoPrinting(request);
-    } catch (...) {
-        m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
-        throw;
-    }
-    m_prt->printControlRun->chunkRows = processing::ChunkedRun::kChunkRows;
+    printInChunks(request, 2);
     QCOMPARE(table("DST"), workRows);
     QCOMPARE(table("DS"), printRows);
     const QList<testsupport::PdfPage> chunks = testsupport::readPdf(request.pdfFile);
     QCOMPARE(whole.size(), rows.size());
     QCOMPARE(chunks.size(), whole.size());
-    for (int p = 0; p < whole.size(); ++p) {
-        QCOMPARE(chunks[p].words.size(), whole[p].words.size());
-        for (int w = 0; w < whole[p].words.size(); ++w) {
-            QCOMPARE(chunks[p].words[w].text, whole[p].words[w].text);
-            QCOMPARE(chunks[p].words[w].mm, whole[p].words[w].mm);
-        }
-    }
+    const QString difference = testsupport::pageDifference(chunks, whole);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 #include "tst_printrun.moc"

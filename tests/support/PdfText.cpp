@@ -57,4 +57,31 @@ QList<PdfPage> readPdf(const QString& file) {
     return pages;
 }
 
+QString pageDifference(const QList<PdfPage>& a, const QList<PdfPage>& b) {
+    if (a.size() != b.size())
+        return QString("%1 pages against %2").arg(a.size()).arg(b.size());
+    for (int p = 0; p < a.size(); ++p) {
+        if (a[p].words.size() != b[p].words.size())
+            return QString("page %1: %2 words against %3")
+                .arg(p + 1)
+                .arg(a[p].words.size())
+                .arg(b[p].words.size());
+        for (int w = 0; w < a[p].words.size(); ++w) {
+            const PdfWord& x = a[p].words[w];
+            const PdfWord& y = b[p].words[w];
+            if (x.text != y.text || x.mm != y.mm)
+                return QString("page %1 word %2: \"%3\" at %4,%5 against \"%6\" at %7,%8")
+                    .arg(p + 1)
+                    .arg(w + 1)
+                    .arg(x.text)
+                    .arg(x.mm.x())
+                    .arg(x.mm.y())
+                    .arg(y.text)
+                    .arg(y.mm.x())
+                    .arg(y.mm.y());
+        }
+    }
+    return {};
+}
+
 } // namespace testsupport

@@ -28,4 +28,8 @@ struct PdfPage {
 
 QList<PdfPage> readPdf(const QString& file);
 
+// Empty when both documents have the same pages with the same words at the same places; else
+// where they first differ.
+QString pageDifference(const QList<PdfPage>& a, const QList<PdfPage>& b);
+
 } // namespace testsupport

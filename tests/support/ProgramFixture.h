@@ -8,6 +8,8 @@
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
 #include "printing/FrmPrt.h"
+#include "printing/PrintControls.h"
+#include "processing/ChainEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +37,17 @@ protected:
     }
 
     fb::Connection& db() { return m_dm->SQLConnection1; }
+
+    // A print run that processes its working rows `rows` at a time while it writes; the chunk size
+    // goes back to the program's own however the run ends.
+    void printInChunks(const printing::PrintRequest& request, int rows) {
+        struct Restore {
+            printing::PrintControlRun& run;
+            ~Restore() { run.chunkRows = processing::ChunkedRun::kChunkRows; }
+        } restore{*m_prt->printControlRun};
+        m_prt->printControlRun->chunkRows = rows;
+        m_prt->AcGoPrinting(request);
+    }
 
     // The first column of the first row a query returns, as text.
     QString one(const QString& sql) { return db().execute(sql).rows.value(0).value(0).toString(); }
