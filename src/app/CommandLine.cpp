@@ -47,6 +47,11 @@ QList<OptionDef> optionsOf(Command c) {
             {{"printer"}, "印表機", "在這台印表機列印（預設為範本設定的印表機）", false, 1},
             {{"preview"}, {}, "開啟預覽視窗（可從預覽列印或存成 PDF）", false, 1},
             {{"form-picture"}, {}, "連同表單底圖一起印出"},
+            {{"crossed-check"}, "yes|no", "--keyin：印或不印範本的「平行線」（記入範本，同主視窗的勾選）"},
+            {{"nonnegotiable"},
+             "yes|no",
+             "--keyin：印或不印範本的「禁止背書轉讓」（記入範本，同主視窗的勾選）"},
+            {{"save-only"}, "說明", "--keyin：不列印，把輸入的各行以這個說明存成一筆輸入存檔"},
             kDir,
             kHelp,
         };
@@ -240,6 +245,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             cl.copies = n;
             cl.monthly = name == QLatin1String("monthly");
         }
+        for (const QString& name : {QStringLiteral("crossed-check"), QStringLiteral("nonnegotiable")}) {
+            if (!parser.isSet(name))
+                continue;
+            const QString v = parser.value(name).trimmed().toLower();
+            if (v != "yes" && v != "no") {
+                cl.error = QString("--%1 只能是 yes 或 no").arg(name);
+                return cl;
+            }
+            (name == QLatin1String("crossed-check") ? cl.crossedCheck : cl.nonnegotiable) = v == "yes";
+        }
+        if (parser.isSet("save-only"))
+            cl.saveOnly = parser.value("save-only").trimmed();
     }
     if (cl.help || cl.command != Command::Print)
         return cl;
@@ -259,6 +276,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     else if (cl.keyinFile.isEmpty() && (parser.isSet("copies") || parser.isSet("monthly")))
         cl.error = QString("--%1 只能與 --keyin 一起使用")
                        .arg(QString(parser.isSet("copies") ? "copies" : "monthly"));
+    else if (cl.keyinFile.isEmpty() && (cl.crossedCheck || cl.nonnegotiable || cl.saveOnly))
+        cl.error = QString("--%1 只能與 --keyin 一起使用")
+                       .arg(QString(cl.crossedCheck    ? "crossed-check"
+                                    : cl.nonnegotiable ? "nonnegotiable"
+                                                       : "save-only"));
+    else if (cl.saveOnly && (outputs > 0 || cl.formPicture))
+        cl.error = "--save-only 不列印，不能與 --pdf、--printer、--preview、--form-picture 一起使用";
+    else if (cl.saveOnly && (parser.isSet("copies") || parser.isSet("monthly")))
+        cl.error = "--save-only 不能與 --copies 或 --monthly 一起使用";
     else if (!cl.keyinFile.isEmpty() && cl.preview)
         cl.error = "--keyin 還不能與 --preview 一起使用";
     else if (outputs > 1)

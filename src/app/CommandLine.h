@@ -4,7 +4,8 @@
 //   quillon init-db [--demo] [--dir DIR]   create the database QLNS5.FDB in DIR
 //   quillon print --template C/CORP/FORM [--user ACCNO] (--rows FILE | --keyin FILE)
 //                 [--copies N | --monthly N] (with --keyin only) [--pdf OUT.pdf | --printer NAME | --preview]
-//                 [--form-picture] [--dir DIR]
+//                 [--crossed-check yes|no] [--nonnegotiable yes|no] (with --keyin only)
+//                 [--save-only DESCRIPTION] (with --keyin, instead of an output) [--form-picture] [--dir DIR]
 // Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
 // empty value is refused.
 //
@@ -13,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quillon {
 class Error;
@@ -37,6 +39,13 @@ struct CommandLine {
     QString printer;
     bool preview = false;
     bool formPicture = false;
+    // The template's print options ("平行線", "禁止背書轉讓") as the window's boxes set them;
+    // unset: as the template stores them.
+    std::optional<bool> crossedCheck;
+    std::optional<bool> nonnegotiable;
+    // "輸入存檔": the keyed-in lines are filed as one saved record under this description, and
+    // nothing is printed.
+    std::optional<QString> saveOnly;
     QString error; // set when the arguments cannot be understood
 };
 

@@ -1,5 +1,6 @@
 #include "PrintCommand.h"
 
+#include "ReportSelection.h"
 #include "RowsFile.h"
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
@@ -221,6 +222,34 @@ void checkFormNumbersOnce(TDM& dm, const KeyInForms& forms) {
     }
 }
 
+// --crossed-check and --nonnegotiable: the template's print options stored as the window's boxes
+// store them (an option not given keeps what the template has). Asking for an option the template
+// does not have is refused: the cheque would come out other than asked.
+void applyCommandPrintOptions(TDM& dm, const CommandLine& cl) {
+    if (!cl.crossedCheck && !cl.nonnegotiable)
+        return;
+    const StoredPrintOptions stored = storedPrintOptions(dm);
+    if (cl.crossedCheck && !stored.crossedCheck.present)
+        throw quillon::InputError(
+            QString("範本 %1 沒有「平行線」選項，不能用 --crossed-check").arg(cl.templateKey));
+    if (cl.nonnegotiable && !stored.nonnegotiable.present)
+        throw quillon::InputError(
+            QString("範本 %1 沒有「禁止背書轉讓」選項，不能用 --nonnegotiable").arg(cl.templateKey));
+    applyPrintOptions(dm, cl.crossedCheck.value_or(stored.crossedCheck.checked),
+                      cl.nonnegotiable.value_or(stored.nonnegotiable.checked));
+}
+
+// --save-only: the keyed-in lines filed as one saved record ("輸入存檔"), nothing printed.
+int saveKeyInLines(const CommandLine& cl, TDM& dm, const entry::KeyInRows& rows) {
+    KeyInForms forms;
+    for (int l = 0; l < rows.working.size(); ++l) {
+        forms.working << valuesOf(rows.working[l]);
+        forms.source << valuesOf(rows.source[l]);
+    }
+    loadKeyInForms(dm, forms);
+    return saveKeyInRecord(dm, *cl.saveOnly, cl.user, QDateTime::currentDateTime());
+}
+
 // `quillon print --keyin`: every line keyed in, all printed in one run, in one transaction.
 int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& inputFile, const QString& pdf,
              const QList<QStringList>& lines, const std::function<void(TFormPrt&)>& beforeRun) {
@@ -242,6 +271,15 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
             entry::keyInLines(keyIn, columns, lines.mid(1), 2, [](int k) { return workingColumnWidth(k); });
         for (const QString& w : rows.warnings)
             std::fprintf(stderr, "%s\n", qPrintable("警告：" + w));
+        applyCommandPrintOptions(dm, cl);
+        if (cl.saveOnly) {
+            const int saved = saveKeyInLines(cl, dm, rows);
+            tx.commit();
+            std::printf(
+                "%s\n",
+                qPrintable(QString("已存入輸入存檔 %1 筆（%2），沒有列印").arg(saved).arg(*cl.saveOnly)));
+            return 0;
+        }
         const KeyInForms forms = formsOfLines(dm, cl, rows);
         checkFormNumbersOnce(dm, forms);
         loadKeyInForms(dm, forms);

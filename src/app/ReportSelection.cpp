@@ -240,6 +240,22 @@ void applyPrintOptions(TDM& dm, bool crossedCheck, bool nonnegotiable) {
         items->moveTo(keep);
 }
 
+StoredPrintOptions storedPrintOptions(TDM& dm) {
+    StoredPrintOptions stored;
+    ds::Dataset* items = dm.CDSFormItem;
+    if (!items->isOpen())
+        return stored;
+    const int captionAt = items->fieldIndex("QRCAPTION");
+    for (int r = 1; r <= items->recordCount(); ++r) {
+        const QString caption = text::trimmed(items->valueAt(r, captionAt).toString());
+        if (caption == "CrossedCheck" && !stored.crossedCheck.present)
+            stored.crossedCheck = optionOf(items, r);
+        else if (caption == "Nonnegotiable" && !stored.nonnegotiable.present)
+            stored.nonnegotiable = optionOf(items, r);
+    }
+    return stored;
+}
+
 bool isTextInNumberField(const quillon::Error& e) {
     const auto* db = dynamic_cast<const fb::DbError*>(&e);
     if (!db)

@@ -97,6 +97,13 @@ void removeSavedRecord(TDM& dm);
 // and "Nonnegotiable" item of the open item list (CDSFormItem); applied at once.
 void applyPrintOptions(TDM& dm, bool crossedCheck, bool nonnegotiable);
 
+// The print options of the open item list (CDSFormItem) as stored.
+struct StoredPrintOptions {
+    PrintOption crossedCheck;
+    PrintOption nonnegotiable;
+};
+StoredPrintOptions storedPrintOptions(TDM& dm);
+
 // A value typed into a numeric field that the database or the data layer refused.
 bool isTextInNumberField(const quillon::Error& e);
 // The message for a failure of saving or printing from the print button.

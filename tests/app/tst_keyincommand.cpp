@@ -16,7 +16,8 @@ namespace {
 
 struct Case {
     QString setup = {};    // "", "options" (an option box on 附註), "account" (accounts 0012, 0099;
-                           // 0012 with its own print items: the payee 20 mm lower)
+                           // 0012 with its own print items: the payee 20 mm lower), "uncrossed"
+                           // (the template without its crossing lines)
     QByteArray file;       // the key-in file
     QStringList more = {}; // further arguments
     int exit = 0;
@@ -26,6 +27,9 @@ struct Case {
     double payeeTop = 32;     // where the payee's first word stands (mm)
     QString accno = {};       // ACCNO of the saved rows
     bool rows = false;        // run with --rows instead of --keyin
+    QStringList notOnPage1 = {};
+    QString prtno = {}; // PRTNO of the crossing lines and 禁止背書轉讓 afterwards, as "0/1"
+    QString saved = {}; // --save-only: the description the lines are filed under (nothing printed)
 };
 
 const QByteArray kCaptions = "受款人\t金額\t發票日期\t附註\n";
@@ -134,6 +138,51 @@ void TestKeyInCommand::cases_data() {
         .file = kCaptions + kLine1, .more = {"--copies", "0"}, .exit = 2, .says = {"--copies", "用法"}};
     QTest::newRow("monthly without a monthly step") << Case{
         .file = kCaptions + kLine1, .more = {"--monthly", "2"}, .exit = 1, .says = {"第 2 行", "每月一張"}};
+    QTest::newRow("print options as stored")
+        << Case{.file = kCaptions + kLine1, .pages = 1, .onPage1 = {"禁止背書轉讓"}, .prtno = "0/0"};
+    QTest::newRow("print options off") << Case{.file = kCaptions + kLine1,
+                                               .more = {"--crossed-check", "no", "--nonnegotiable", "NO"},
+                                               .pages = 1,
+                                               .notOnPage1 = {"禁止背書轉讓"},
+                                               .prtno = "1/1"};
+    QTest::newRow("one print option off, the other kept") << Case{.file = kCaptions + kLine1,
+                                                                  .more = {"--crossed-check", "no"},
+                                                                  .pages = 1,
+                                                                  .onPage1 = {"禁止背書轉讓"},
+                                                                  .prtno = "1/0"};
+    QTest::newRow("an option the template lacks") << Case{.setup = "uncrossed",
+                                                          .file = kCaptions + kLine1,
+                                                          .more = {"--crossed-check", "yes"},
+                                                          .exit = 1,
+                                                          .says = {"平行線", "--crossed-check"}};
+    QTest::newRow("option neither yes nor no") << Case{.file = kCaptions + kLine1,
+                                                       .more = {"--nonnegotiable", "1"},
+                                                       .exit = 2,
+                                                       .says = {"yes 或 no", "用法"}};
+    QTest::newRow("options only with --keyin") << Case{.file = kLine1,
+                                                       .more = {"--crossed-check", "yes"},
+                                                       .exit = 2,
+                                                       .says = {"--crossed-check", "--keyin"},
+                                                       .rows = true};
+    QTest::newRow("save only") << Case{.setup = "account",
+                                       .file = kCaptions + kLine1 + kLine2,
+                                       .more = {"--save-only", "三月份票據", "--user", "0099"},
+                                       .pages = 2,
+                                       .accno = "0099",
+                                       .saved = "三月份票據"};
+    QTest::newRow("save only refuses an output") << Case{.file = kCaptions + kLine1,
+                                                         .more = {"--save-only", "說明", "--pdf", "x.pdf"},
+                                                         .exit = 2,
+                                                         .says = {"--save-only", "--pdf"}};
+    QTest::newRow("save only refuses copies") << Case{.file = kCaptions + kLine1,
+                                                      .more = {"--save-only", "說明", "--copies", "2"},
+                                                      .exit = 2,
+                                                      .says = {"--save-only", "--copies"}};
+    QTest::newRow("save only: a bad line saves nothing")
+        << Case{.file = kCaptions + kLine1 + "甲\t1\t2024/05/01\t" + QByteArray(200, 'x') + "\n",
+                .more = {"--save-only", "說明"},
+                .exit = 1,
+                .says = {"第 3 行"}};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
@@ -161,6 +210,8 @@ void TestKeyInCommand::cases() {
                     "VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', 'AcVComboBox', ?, ?)",
                     {fb::Value(i++), fb::Value(option)});
         }
+        if (c.setup == "uncrossed")
+            db.execute("DELETE FROM FORMITEM WHERE QRCAPTION = 'CrossedCheck'");
         if (c.setup == "account") {
             for (const QString accno : {"0012", "0099"})
                 db.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ORGNAME, ACCNO) "
@@ -191,7 +242,7 @@ void TestKeyInCommand::cases() {
     const QString pdf = scratch + "/out.pdf";
     QStringList args{"print", "--template", "TW/998/TWDEMO01", c.rows ? "--rows" : "--keyin", file,
                      "--dir", dir};
-    if (!c.more.contains("--preview"))
+    if (!c.more.contains("--preview") && !c.more.contains("--save-only"))
         args << "--pdf" << pdf;
     args << c.more;
     QProcess p;
@@ -212,12 +263,31 @@ void TestKeyInCommand::cases() {
         QCOMPARE(count(db, "SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM CUSTOMER"), QString("0"));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTSRC"), QString("0"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM FORMITEM WHERE PRTNO <> 0"), QString("0"));
+        return;
+    }
+    if (!c.prtno.isEmpty())
+        QCOMPARE(count(db, "SELECT PRTNO FROM FORMITEM WHERE QRCAPTION = 'CrossedCheck'") + "/" +
+                     count(db, "SELECT PRTNO FROM FORMITEM WHERE QRCAPTION = 'Nonnegotiable'"),
+                 c.prtno);
+    if (!c.saved.isEmpty()) {
+        // Filed as one saved record under its description; nothing printed or recorded as printed.
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTRECORD WHERE ORGNAME = '" + c.saved + "' AND ACCNO = '" +
+                               c.accno + "'"),
+                 QString::number(c.pages));
+        QCOMPARE(count(db, "SELECT COUNT(DISTINCT ORGNO) FROM DSTRECORD"), QString("1"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM DSTRECORD WHERE A1 = '青嵐貿易有限公司' AND A2 = '678'"),
+                 QString("1"));
         return;
     }
     const QList<testsupport::PdfPage> pages = testsupport::readPdf(pdf);
     QCOMPARE(pages.size(), c.pages);
     for (const QString& w : c.onPage1)
         QVERIFY2(pages[0].word(w), qPrintable(w));
+    for (const QString& w : c.notOnPage1)
+        QVERIFY2(!pages[0].startingWith(w), qPrintable(w));
     const testsupport::PdfWord* payee = pages[0].startingWith("台灣範例");
     QVERIFY(payee);
     {
