@@ -808,9 +808,12 @@ void TFormReport::ButPrintClick() {
             listSavedRecords();
     } catch (const quillon::Error& e) {
         showError(app::printFailureMessage(e));
+        // The typed form stays for another try: nothing of it was printed or filed.
+        return;
     } catch (const std::exception& e) {
         // Not one of ours (out of memory, say): a message, never an end of the program.
         showError(QString::fromLocal8Bit(e.what()));
+        return;
     }
     if (m_hooks.newKeyIn)
         attempt([&] { m_hooks.newKeyIn(); });

@@ -107,7 +107,11 @@ void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
     const int formCodeField = keyIn._AcFormCodeInIIOrder.toInt();
     if (findInputOp(kFormCodeOp) && keyIn.hasField(formCodeField))
         steps.nextFormCode = [&keyIn, formCodeField] { keyIn.enter(formCodeField); };
+    // All or nothing: a print that fails leaves the working row as typed (not multiplied into
+    // copies, no numbers handed out, nothing filed), ready to be printed again.
+    fb::Transaction tx(keyIn.dm().SQLConnection1);
     records::printKeyInCopies(lib, copies, steps);
+    tx.commit();
 }
 
 void AcPrtRecordToDay(TDM& dm) {

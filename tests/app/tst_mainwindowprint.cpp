@@ -2,8 +2,10 @@
 // its cheque template and the demo account chosen through the named controls, payee, amount,
 // date and memo typed into the key-in controls, then printed to PDF (where the words land),
 // printed with copies, previewed, filed with "輸入存檔" and recalled from the saved records; the
-// print records in PRTRECORD. Screenshots of the filled window and of the preview.
+// print records in PRTRECORD; a print on a printer of a test print server; a failed print keeps
+// the typed form. Screenshots of the filled window and of the preview.
 
+#include "CupsTestServer.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "app/FrmReport_.h"
@@ -11,6 +13,7 @@
 #include "app/ReportSelection.h"
 #include "app/WindowPrint.h"
 #include "entry/FrmKeyinLib.h"
+#include "platform/print/PrintJob.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPreView.h"
@@ -65,6 +68,8 @@ private slots:
     void saveOnlyThenRecallAndPrint();
     void previewAndScreenshots();
     void customerIntoFieldAndFailedPrint();
+    void failedPrintKeepsTheForm();
+    void copiesOfAOneFieldTemplate();
 
 private:
     std::unique_ptr<widgets::ScriptedDialogs> m_dialogs;
@@ -343,6 +348,68 @@ void TestMainWindowPrint::customerIntoFieldAndFailedPrint() {
     const QString pdf = m_dir + "/after-failure.pdf";
     print(pdf);
     QCOMPARE(testsupport::readPdf(pdf).size(), 1);
+}
+
+void TestMainWindowPrint::failedPrintKeepsTheForm() {
+    openWindow();
+    chooseDemoCheque();
+    keyInCheque(kPayee);
+    get<QTabWidget>("PC1")->setCurrentIndex(2);
+    get<QSpinBox>("EditCopies")->setValue(3);
+    // The output cannot be written (it is the database file): the print fails after the copies
+    // were made.
+    m_w->setPdfOutput(m_dm->SQLConnection1.database());
+    QTest::mouseClick(get<QPushButton>("ButPrint"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(!m_w->_Printing);
+    // The typed cheque is still there, as one working row; nothing was filed or handed out.
+    QCOMPARE(get<QLineEdit>("EditII1")->text(), kPayee);
+    QCOMPARE(get<QLineEdit>("EditII2")->text(), QString("12345"));
+    QCOMPARE(get<QSpinBox>("EditCopies")->value(), 3);
+    QCOMPARE(one("SELECT COUNT(*) FROM DST"), QString("1"));
+    QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
+    QCOMPARE(one("SELECT COUNT(*) FROM DSTRECORD"), QString("0"));
+    m_dialogs->clear();
+    // Printed again as it stands: three forms, not three of each of three.
+    const QString pdf = m_dir + "/second-try.pdf";
+    print(pdf);
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(pdf);
+    QCOMPARE(pages.size(), 3);
+    for (const testsupport::PdfPage& p : pages)
+        QVERIFY(p.word(kAmountWords));
+    QCOMPARE(printRecords(), QStringList(3, kPayee + "|12345.00|2024/05/01|" + kAccount + "|DEMO01"));
+    QCOMPARE(get<QLineEdit>("EditII1")->text(), QString());
+}
+
+void TestMainWindowPrint::copiesOfAOneFieldTemplate() {
+    // The demo cheque goes to a printer of a print server of this test's own.
+    testsupport::CupsTestServer cups;
+    const QString started = cups.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const QString added = cups.addTrayPrinter();
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    db().execute(
+        "UPDATE PRINTER SET PNAME = 'TestTrays', PNOTE = 'Tray 2', TRAY = 2 WHERE FORMNO = 'TWDEMO01'");
+    // Only the payee is keyed in: the copies are the printer's copies of one form.
+    db().execute("DELETE FROM INPUTITEM WHERE FORMNO = 'TWDEMO01' AND ICNAME <> 'QRDBText001'");
+    openWindow();
+    chooseDemoCheque();
+    QVERIFY(!m_w->findChild<QLineEdit*>("EditII2"));
+    type(1, kPayee);
+    get<QTabWidget>("PC1")->setCurrentIndex(2);
+    get<QSpinBox>("EditCopies")->setValue(3);
+    print(QString());
+    const QStringList summary = m_prt->lastRunSummary.split("工作 ");
+    QVERIFY2(summary.size() == 2, qPrintable(m_prt->lastRunSummary));
+    const int job = summary[1].section(QChar(u'，'), 0, 0).toInt();
+    const QMap<QString, QString> attrs = print::jobAttributes(job);
+    QVERIFY(attrs.value("job-printer-uri").endsWith("/printers/TestTrays"));
+    QCOMPARE(attrs.value("copies"), QString("3"));
+    QCOMPARE(attrs.value("InputSlot"), QString("Tray2"));
+    // Each copy is a printed form with its record; the copies held for that print only.
+    QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD WHERE CUSTNAME = '" + kPayee + "'"), QString("3"));
+    QCOMPARE(m_dm->tpl._FormNum, 1);
+    cups.stop();
 }
 
 QTEST_MAIN(TestMainWindowPrint)
