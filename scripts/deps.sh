@@ -10,7 +10,7 @@ PACKAGES=(
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   libcups2-dev libzip-dev libxlsxwriter-dev libfreexl-dev libssl-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk
-  poppler-utils
+  poppler-utils xvfb xauth
   cups cups-client printer-driver-cups-pdf firebird3.0-server
   "$@"
 )

@@ -84,6 +84,9 @@ private:
         m_keyIn = std::make_unique<app::WindowKeyIn>(*m_w, *m_dm, *m_prt);
         m_w->resize(1280, 800);
         m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        // A display without a window manager activates the window only when asked.
+        m_w->activateWindow();
         QApplication::setActiveWindow(m_w.get());
         QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
     }
@@ -283,8 +286,10 @@ void TestMainWindowPrint::previewAndScreenshots() {
     chooseDemoCheque();
     keyInCheque(kPayee);
     const QString dir = screenshotDir(m_dir);
+    // The same pictures from a real X display (xvfb-run) carry the display's name.
+    const QString prefix = QGuiApplication::platformName() == "offscreen" ? "" : "xvfb-";
     QCoreApplication::processEvents();
-    QVERIFY(m_w->grab().save(dir + "/main-window-keyin-1280x800.png"));
+    QVERIFY(m_w->grab().save(dir + "/" + prefix + "main-window-keyin-1280x800.png"));
     // Nothing of the key-in is cut off: every field lies inside the key-in area.
     auto* area = get<QScrollArea>("ScrollBox1");
     for (int n = 1; n <= 4; ++n) {
@@ -308,14 +313,14 @@ void TestMainWindowPrint::previewAndScreenshots() {
         shown = true;
         preview.resize(1100, 640);
         QCoreApplication::processEvents();
-        preview.grab().save(dir + "/preview-demo-cheque.png");
+        preview.grab().save(dir + "/" + prefix + "preview-demo-cheque.png");
         preview.reject();
     });
     poll.start();
     get<QPushButton>("ButPrint")->click();
     poll.stop();
     QVERIFY(shown);
-    QVERIFY(QFileInfo::exists(dir + "/preview-demo-cheque.png"));
+    QVERIFY(QFileInfo::exists(dir + "/" + prefix + "preview-demo-cheque.png"));
     QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join('\n')));
     QVERIFY(!m_w->_Printing);
     QCOMPARE(one("SELECT COUNT(*) FROM PRTRECORD"), QString("0"));
