@@ -79,6 +79,8 @@ void chooseInstitution(TDM& dm, const Institution& institution) {
                             " AND CORPNO = " + quoted(s._CorpNO));
     s._CorpType = dm.CDS->recordCount() > 0 ? dm.CDS->trimmed("CORPTYPE") : QString();
     dm.AcFormShow();
+    // The message that no registered number is left is shown once per template chosen.
+    dm._FormCodeMsgOK = false;
     dm.AcAccount();
 }
 
@@ -88,6 +90,7 @@ TemplateState selectCurrentTemplate(TDM& dm, int accountRow) {
         throw fb::DbError("沒有選定的表單範本");
     TemplateState state;
     dm._FormRecNo = form->recNo();
+    dm._FormCodeMsgOK = false;
     dm.AcFormAttribSet();
     const QString filter = dm.templateFilter();
     state.formBasePrint = form->flag("FORMBASEPRINT");
