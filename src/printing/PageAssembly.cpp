@@ -1,5 +1,7 @@
 #include "PageAssembly.h"
 
+#include "PrintItem.h"
+
 #include "FrmPrt.h"
 #include "PrintControls.h"
 #include "data/RowTables.h"
@@ -25,21 +27,6 @@ using report::ElementKind;
 namespace {
 
 constexpr int kPrintColumns = 170;
-
-// The element kind of a print item is decided by the first five characters of its name; other
-// names (shapes among them) make no element.
-std::optional<ElementKind> itemKind(const QString& name) {
-    const QStringView prefix = QStringView(name).left(5);
-    if (prefix == u"QRLab")
-        return ElementKind::Label;
-    if (prefix == u"QRDBT")
-        return ElementKind::DataText;
-    if (prefix == u"QRIma")
-        return ElementKind::Image;
-    if (prefix == u"QRDBI")
-        return ElementKind::DataImage;
-    return std::nullopt;
-}
 
 bool isDesignTimeElement(const QString& name) {
     return name == kSpareLabel || name == kFormPicture;
@@ -70,80 +57,6 @@ double printerOffset(TDM& dm, const char* field) {
     return hasPrinterRow(dm) ? dm.CDSPrt->asFloat(field) : 0.0;
 }
 
-// Reads the current print item.
-class ItemReader {
-public:
-    ItemReader(TFormPrt& prt, const ds::Dataset& items) : m_prt(prt), m_items(items) {}
-
-    QString name() const { return m_items.trimmed("QRNAME"); }
-    QString text(const char* field) const { return m_items.text(field); }
-    QString trimmed(const char* field) const { return m_items.trimmed(field); }
-    double real(const char* field) const { return m_items.asFloat(field); }
-    bool flag(const char* field) const { return m_items.flag(field); }
-    bool exactlyT(const char* field) const { return m_items.text(field) == QLatin1String("T"); }
-
-    // A column that must hold a whole number (colours, alignments): anything else stops the build.
-    qint64 number(const char* field) const {
-        const QString raw = m_items.trimmed(field);
-        bool ok = false;
-        const qint64 value = raw.toLongLong(&ok);
-        if (!ok)
-            throw DbError(QString("範本 %1 項目 %2 的 %3「%4」不是數字，無法建立列印頁面")
-                              .arg(m_prt.templateName(), name(), QLatin1String(field), raw));
-        return value;
-    }
-
-private:
-    TFormPrt& m_prt;
-    const ds::Dataset& m_items;
-};
-
-report::HAlign hAlignOf(qint64 v) {
-    return v == 1 ? report::HAlign::Right : v == 2 ? report::HAlign::Centre : report::HAlign::Left;
-}
-
-report::VAlign vAlignOf(qint64 v) {
-    return v == 1 ? report::VAlign::Centre : v == 2 ? report::VAlign::Bottom : report::VAlign::Top;
-}
-
-// Position and size of an item on the band, with the offsets.
-QRectF itemBox(const TFormPrt& prt, const ItemReader& item) {
-    return QRectF(item.real("QRLEFT") + prt._PLLeft, item.real("QRTOP") + prt._PLTop, item.real("QRWIDTH"),
-                  item.real("QRHEIGHT"));
-}
-
-void setFont(Element& e, const ItemReader& item) {
-    e.fontFace = item.trimmed("QRFONTNAME");
-    const double size = item.real("QRFONTSIZE");
-    if (size > 0)
-        e.fontSize = size;
-    e.fontColor = int(item.number("QRFONTCOLOR"));
-}
-
-// A label or data text as the item describes it.
-Element textElement(const TFormPrt& prt, const ItemReader& item, ElementKind kind) {
-    Element e;
-    e.kind = kind;
-    e.name = item.name();
-    e.autoSize = item.flag("QRAUTOSIZE");
-    e.setRect(itemBox(prt, item));
-    setFont(e, item);
-    e.backColor = int(item.number("QRCOLOR"));
-    e.transparent = true;
-    e.frame.setAll(item.exactlyT("QRFRAME"));
-    e.vAlign = vAlignOf(item.number("QRVALIGNMENT"));
-    e.hAlign = hAlignOf(item.number("QRLALIGNMENT"));
-    e.wrapStyle = item.trimmed("QRWRAPSTYLE") == QLatin1String("0") ? report::WrapStyle::AtSpaces
-                                                                    : report::WrapStyle::Anywhere;
-    e.bold = item.exactlyT("QRFONTSTYLEBOLD");
-    e.wordWrap = true;
-    if (kind == ElementKind::Label)
-        e.text = item.trimmed("QRVALUE");
-    else
-        e.rotation = int(item.real("EXTRANUMBER"));
-    return e;
-}
-
 // Turns stored picture paths into files under the program directory, each name once per page.
 std::function<QString(const QString&)> pictureResolver(const QString& programDir) {
     auto resolved = std::make_shared<QHash<QString, QString>>();
@@ -158,22 +71,13 @@ std::function<QString(const QString&)> pictureResolver(const QString& programDir
 }
 
 // A picture element; its file must be readable, or the build stops naming it.
-Element imageElement(TFormPrt& prt, const ItemReader& item) {
+Element imageElement(TFormPrt& prt, const ItemRow& item, const QPointF& offset) {
     const QString stored = item.trimmed("QRVALUE");
     QString error;
     if (report::cachedImage(prt.QuickRep1.resolvePicture(stored), &error).isNull())
         throw DbError(QString("範本 %1 項目 %2 的圖檔「%3」無法使用：%4")
                           .arg(prt.templateName(), item.name(), stored, error));
-    Element e = Element::image(item.name(), itemBox(prt, item), stored);
-    e.autoSize = item.flag("QRAUTOSIZE");
-    e.stretch = item.flag("QRSTRETCH");
-    return e;
-}
-
-Element dataImageElement(const TFormPrt& prt, const ItemReader& item) {
-    Element e = Element::dataImage(item.name(), itemBox(prt, item), QString());
-    e.stretch = item.flag("QRSTRETCH");
-    return e;
+    return itemElement(item, prt.templateName(), offset);
 }
 
 // The stored path of the form picture for this build; empty when it is not shown or cannot be read.
@@ -239,7 +143,7 @@ void countElementNumbers(TFormPrt& prt) {
 
 // The k-th repetition of a label or data text one form width further right. Bold, frame,
 // alignment and background stay at their defaults.
-Element repetition(TFormPrt& prt, const Element& source, const ItemReader& item, int k, double formWidth) {
+Element repetition(TFormPrt& prt, const Element& source, const ItemRow& item, int k, double formWidth) {
     Element e;
     e.kind = source.kind;
     e.top = source.top;
@@ -343,7 +247,7 @@ void recreateElements(TFormPrt& prt, bool withPicture) {
     if (!items.isOpen())
         dm.AcFormItemShow();
     const int keep = items.recNo();
-    const ItemReader item(prt, items);
+    const QPointF offset(prt._PLLeft, prt._PLTop);
     for (int r = 1; r <= items.recordCount(); ++r) {
         items.moveTo(r);
         if (items.trimmed("QRWRAPSTYLE").isEmpty())
@@ -353,24 +257,16 @@ void recreateElements(TFormPrt& prt, bool withPicture) {
         if (items.state() != ds::Dataset::State::Browse)
             items.post();
 
-        const QString name = item.name();
+        const QString name = items.trimmed("QRNAME");
         const auto kind = itemKind(name);
-        if (!kind || isDesignTimeElement(name))
+        // Shapes mark places on the form for the designer only; they never print.
+        if (!kind || *kind == ElementKind::Shape || isDesignTimeElement(name))
             continue;
-        switch (*kind) {
-        case ElementKind::Label:
-        case ElementKind::DataText:
-            page.elements.append(textElement(prt, item, *kind));
-            break;
-        case ElementKind::Image:
-            page.elements.append(imageElement(prt, item));
-            break;
-        case ElementKind::DataImage:
-            page.elements.append(dataImageElement(prt, item));
-            break;
-        case ElementKind::Shape:
-            break;
-        }
+        const ItemRow item = itemRowOf(items);
+        if (*kind == ElementKind::Image)
+            page.elements.append(imageElement(prt, item, offset));
+        else
+            page.elements.append(itemElement(item, prt.templateName(), offset));
     }
     if (keep > 0)
         items.moveTo(keep);
@@ -404,10 +300,9 @@ void buildPage(TFormPrt& prt, const PrintRequest& request) {
     const double formWidth = form.asFloat("FORMWIDTH");
     ds::Dataset& items = *dm.CDSFormItem;
     const int keep = items.recNo();
-    const ItemReader item(prt, items);
     for (int r = 1; r <= items.recordCount(); ++r) {
         items.moveTo(r);
-        const QString name = item.name();
+        const QString name = items.trimmed("QRNAME");
         const auto kind = itemKind(name);
         Element* e = kind && !isDesignTimeElement(name) ? page.element(name) : nullptr;
         if (!e)
@@ -422,6 +317,7 @@ void buildPage(TFormPrt& prt, const PrintRequest& request) {
         if (printType != 1 || (*kind != ElementKind::Label && *kind != ElementKind::DataText))
             continue;
         const Element source = *e;
+        const ItemRow item = itemRowOf(items);
         for (int k = 1; k < prt._FormSetNum; ++k)
             page.elements.append(repetition(prt, source, item, k, formWidth));
     }
