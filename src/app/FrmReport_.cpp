@@ -3,6 +3,7 @@
 #include "WindowPrint.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
+#include "design/FrmItem.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/dataset/DatasetModel.h"
@@ -250,7 +251,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(file, "LabDataIO", "外部資料", false);
     QWidget* forms = page("TSForm", "表格");
     menuLabel(forms, "LabManage", "表格管理", false);
-    menuLabel(forms, "LabFormItem", "套印內容", false);
+    menuLabel(forms, "LabFormItem", "套印內容", true, &TFormReport::AcFormItem);
     menuLabel(forms, "LabKeyInDP", "輸入介面", false);
     menuLabel(forms, "LabExchange2", "表格引用", false);
     menuLabel(forms, "LabCopyForm", "建立副本", true, &TFormReport::AcCopyForm);
@@ -964,6 +965,18 @@ void TFormReport::AcPrinterSet() {
         screen.exec();
     }
     selectTemplate();
+}
+
+void TFormReport::AcFormItem() {
+    if (!needsTemplate())
+        return;
+    openItemDesigner();
+    attempt([&] { m_dm.AcFormItemShow(); });
+}
+
+void TFormReport::openItemDesigner() {
+    TFormItem screen(m_dm, this);
+    screen.exec();
 }
 
 void TFormReport::AcCopyForm() {

@@ -32,7 +32,10 @@ WindowKeyIn::WindowKeyIn(TFormReport& window, TDM& dm, TFormPrt& prt)
     KeyInHooks hooks;
     hooks.setHostPanel = [screen](QWidget* panel) { screen->_FormPanel = panel; };
     hooks.newKeyIn = [screen] { screen->AcButPrintAddExecute(); };
+    // A template without print items offers the item designer once each time it is chosen.
+    screen->keyIn().noItems = [&window] { window.openItemDesigner(); };
     hooks.templateSelected = [screen] {
+        screen->keyIn()._FormItemShowNum = 0;
         screen->AcFormDBGridExecute();
         screen->AcCreateItemExecute();
     };

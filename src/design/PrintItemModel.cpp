@@ -1,5 +1,7 @@
 #include "PrintItemModel.h"
 
+#include "DesignerPage.h"
+
 #include "platform/base/Error.h"
 #include "platform/fb/FbConnection.h"
 #include "platform/fb/FbError.h"
@@ -162,9 +164,7 @@ QList<ItemRow> PrintItemModel::batchRows(const Batch& batch) const {
         QSizeF size;
         if (isTextKind(batch.kind)) {
             const QString text = QString::number(number);
-            const report::TextMeasure measure(batch.style.fontName, batch.style.fontSize, false);
-            const QSizeF px = measure.size(text);
-            size = QSizeF(px.width() / report::kMeasurePxPerMm, px.height() / report::kMeasurePxPerMm);
+            size = textSizeMm(text, batch.style.fontName, batch.style.fontSize, false);
             row.set("QRVALUE", Value(text));
             row.set("QRCOLOR", Value(QString::number(batch.style.backColor)));
             row.set("QRLALIGNMENT", Value(QStringLiteral("0")));

@@ -57,6 +57,10 @@ void KeyInController::AcFormDBGrid() {
         if (notice)
             notice(QStringLiteral("找不到「套印內容」，請先行設定。"));
         _FormItemShowNum = 1;
+        if (noItems) {
+            noItems();
+            m_dm.AcFormItemShow();
+        }
     }
 }
 

@@ -50,8 +50,10 @@ public:
     // AcFormDBGrid: the current ACCOUNT row (when open and positioned) and FORM row become the
     // selection; the print items are loaded for the account's own definition, else "PATTERN";
     // the template's attributes are applied. `noItems` is told when there are still none (once
-    // per chosen template: _FormItemShowNum).
+    // per chosen template: _FormItemShowNum), and then `noItems` runs (the item designer) and the
+    // items are read again.
     void AcFormDBGrid();
+    std::function<void()> noItems;
     // AcCreateItem: reads the input interface, lays it out and starts a new entry. Unknown step
     // names are reported through `notice`, once per template selection.
     void AcCreateItem();

@@ -493,7 +493,7 @@ void TestMainWindow::menuLabels() {
     // Screens not in this version: shown, disabled, saying so.
     for (const char* name :
          {"LabExchange", "LabORG", "LabImportPrt", "LabCustomer", "LabProducts", "LabDataIO", "LabManage",
-          "LabFormItem", "LabKeyInDP", "LabNOReg", "LabPrtRecord"}) {
+          "LabKeyInDP", "LabNOReg", "LabPrtRecord"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));

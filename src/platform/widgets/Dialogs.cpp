@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +48,10 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& caption, const QStri
 QString QtDialogs::openFile(QWidget* parent, const QString& caption, const QString& proposed,
                             const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, proposed, filter);
+}
+
+QColor QtDialogs::chooseColor(QWidget* parent, const QString& title, const QColor& initial) {
+    return QColorDialog::getColor(initial, parent, title);
 }
 
 Dialogs& dialogs() {

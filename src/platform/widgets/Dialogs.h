@@ -7,6 +7,7 @@
 // and puts the previous one back when it ends. Tests install a ScriptedDialogs (ScriptedDialogs.h)
 // for the duration of a test, and no modal box can block them.
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -33,6 +34,8 @@ public:
     // The existing file to read, starting at `proposed`; empty when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& proposed,
                              const QString& filter) = 0;
+    // A colour chosen starting from `initial`; an invalid colour when the user cancels.
+    virtual QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial) = 0;
 };
 
 // Message boxes and file dialogs of Qt.
@@ -46,6 +49,7 @@ public:
                      const QString& filter) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& proposed,
                      const QString& filter) override;
+    QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial) override;
 };
 
 // The dialogs installed now.

@@ -63,4 +63,10 @@ QString ScriptedDialogs::openFile(QWidget* parent, const QString& caption, const
     return answer;
 }
 
+QColor ScriptedDialogs::chooseColor(QWidget* parent, const QString& title, const QColor& initial) {
+    const QColor answer = m_colors.isEmpty() ? QColor() : m_colors.takeFirst();
+    calls << Call{Kind::Color, parent, title, initial.name(), {}, false, Answers::YesNo, answer.name()};
+    return answer;
+}
+
 } // namespace widgets

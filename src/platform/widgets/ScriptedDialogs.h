@@ -16,7 +16,7 @@ namespace widgets {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveFile, OpenFile };
+    enum class Kind { Information, Error, Question, SaveFile, OpenFile, Color };
 
     struct Call {
         Kind kind;
@@ -36,6 +36,8 @@ public:
     void answerQuestions(const QList<bool>& answers) { m_questions += answers; }
     // The next file choices (save or open) are answered so, in order; an empty text cancels.
     void answerFiles(const QStringList& files) { m_files += files; }
+    // The next colour choices are answered so, in order; an invalid colour cancels.
+    void answerColors(const QList<QColor>& colors) { m_colors += colors; }
 
     QList<Call> calls;
     // The texts of the information and error messages, in order.
@@ -54,6 +56,7 @@ public:
                      const QString& filter) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& proposed,
                      const QString& filter) override;
+    QColor chooseColor(QWidget* parent, const QString& title, const QColor& initial) override;
 
 private:
     QStringList texts(Kind kind) const;
@@ -61,6 +64,7 @@ private:
 
     QList<bool> m_questions;
     QStringList m_files;
+    QList<QColor> m_colors;
     DialogsOverride m_install;
 };
 

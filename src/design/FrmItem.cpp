@@ -1,0 +1,894 @@
+#include "FrmItem.h"
+
+#include "DesignerPage.h"
+#include "PrintItemCommands.h"
+#include "data/FrmDM_.h"
+#include "platform/base/Error.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/report/ReportModel.h"
+#include "platform/widgets/Dialogs.h"
+#include "printing/PageAssembly.h"
+#include "widgets/ItemPageView.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using design::ItemKind;
+using design::ItemRow;
+using fb::Value;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillon");
+const QString kNotYet = QStringLiteral("這個畫面尚未提供");
+constexpr int kMinZoom = 25;
+constexpr int kMaxZoom = 400;
+
+int colorValue(const QColor& c) {
+    return c.red() + 256 * c.green() + 65536 * c.blue();
+}
+
+template <class T> T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QToolButton* toolButton(const char* name, const QString& text, const QString& hint, QWidget* parent,
+                        bool checkable = false) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(checkable);
+    b->setMinimumSize(30, 28);
+    return b;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QComboBox* numberBox(const char* name, int from, int to, int shown, QWidget* parent) {
+    auto* b = named(new QComboBox(parent), name);
+    b->setEditable(true);
+    for (int i = from; i <= to; ++i)
+        b->addItem(QString::number(i));
+    b->setCurrentText(QString::number(shown));
+    return b;
+}
+
+} // namespace
+
+TFormItem::TFormItem(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
+    setObjectName("FormItem");
+    setWindowTitle(QStringLiteral("套印內容設計"));
+    QString formUser = m_dm.sel._FormUser.trimmed();
+    if (formUser.isEmpty())
+        formUser = QStringLiteral("PATTERN");
+    m_model = std::make_unique<design::PrintItemModel>(
+        m_dm.SQLConnection1,
+        design::ItemOwner{m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, formUser});
+    build();
+    connectControls();
+    resize(parent ? parent->size() : QSize(1280, 800));
+    attempt([&] { AcFormReSet(); });
+}
+
+TFormItem::~TFormItem() {
+    // The controls outlive this part of the screen by a moment: a field that loses the focus while
+    // the window goes must not reach the items any more.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    m_undo.disconnect(this);
+    m_model->changed = nullptr;
+}
+
+// ---- building the screen ----------------------------------------------------------------------
+
+void TFormItem::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    auto* top = new QHBoxLayout;
+    PanDataManageM = named(new QPushButton(QStringLiteral("資料配置"), this), "PanDataManageM");
+    PanFormSAM = named(new QPushButton(QStringLiteral("資料處理"), this), "PanFormSAM");
+    for (QPushButton* b : {PanDataManageM, PanFormSAM}) {
+        b->setEnabled(false);
+        b->setToolTip(kNotYet);
+    }
+    ButUndo = named(new QPushButton(QStringLiteral("復原"), this), "ButUndo");
+    ButRedo = named(new QPushButton(QStringLiteral("重做"), this), "ButRedo");
+    ButUndo->setToolTip(QStringLiteral("復原上一個變更（Ctrl+Z）"));
+    ButRedo->setToolTip(QStringLiteral("重做（Ctrl+Y）"));
+    for (QPushButton* b : {PanDataManageM, PanFormSAM, ButUndo, ButRedo}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(88);
+        top->addWidget(b);
+    }
+    top->addStretch(1);
+    root->addLayout(top);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(buildLeftPanel());
+    ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
+    ScrollBox1->setBackgroundRole(QPalette::Dark);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QuickRep1 = named(new design::ItemPageView(ScrollBox1), "QuickRep1");
+    ScrollBox1->setWidget(QuickRep1);
+    body->addWidget(ScrollBox1, 1);
+    root->addLayout(body, 1);
+
+    // The selected item's box, kept for the placement tools; never shown.
+    EditQRTOP = named(new QLineEdit(this), "EditQRTOP");
+    EditQRLeft = named(new QLineEdit(this), "EditQRLeft");
+    EditQRWidth = named(new QLineEdit(this), "EditQRWidth");
+    EditQRHeight = named(new QLineEdit(this), "EditQRHeight");
+    for (QLineEdit* e : {EditQRTOP, EditQRLeft, EditQRWidth, EditQRHeight})
+        e->hide();
+}
+
+QWidget* TFormItem::buildLeftPanel() {
+    auto* panel = named(new QWidget(this), "PanLeft");
+    panel->setFixedWidth(330);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* checks = new QHBoxLayout;
+    CBQRReSet = named(new QCheckBox(QStringLiteral("調整大小"), panel), "CBQRReSet");
+    CBQRLAutoSize = named(new QCheckBox(QStringLiteral("自動縮放"), panel), "CBQRLAutoSize");
+    CBQRLAutoSize->setChecked(true);
+    checks->addWidget(CBQRReSet);
+    checks->addWidget(CBQRLAutoSize);
+    checks->addStretch(1);
+    v->addLayout(checks);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    CBZoom = named(new QComboBox(panel), "CBZoom");
+    CBZoom->setEditable(true);
+    CBZoom->addItems({"100", "125", "150", "175", "200"});
+    CBZoom->setToolTip(QStringLiteral("25 到 400 的整數（百分比）"));
+    EditQRName = named(new QLineEdit(panel), "EditQRName");
+    EditQRName->setReadOnly(true);
+    EditQRCaption = named(new QLineEdit(panel), "EditQRCaption");
+    EditQRLValue = named(new QLineEdit(panel), "EditQRLValue");
+    LabQRVLen = named(new QLabel(panel), "LabQRVLen");
+    LabQRVLen->setMinimumWidth(70);
+    auto* value = new QHBoxLayout;
+    value->addWidget(EditQRLValue, 1);
+    value->addWidget(LabQRVLen);
+    form->addRow(QStringLiteral("縮    放"), CBZoom);
+    form->addRow(QStringLiteral("項目名稱"), EditQRName);
+    form->addRow(QStringLiteral("顯示名稱"), EditQRCaption);
+    form->addRow(QStringLiteral("內    容"), value);
+    v->addLayout(form);
+
+    PageControl1 = named(new QTabWidget(panel), "PageControl1");
+    PageControl1->addTab(buildItemPage(), QStringLiteral("套印項目管理"));
+    PageControl1->addTab(buildTextPage(), QStringLiteral("內容設計"));
+    v->addWidget(PageControl1, 1);
+    return panel;
+}
+
+QWidget* TFormItem::buildItemPage() {
+    TSItemManage = named(new QWidget(this), "TSItemManage");
+    auto* v = new QVBoxLayout(TSItemManage);
+    auto* add = named(new QGroupBox(QStringLiteral("加入套印項目"), TSItemManage), "GBQRIns");
+    auto* g = new QGridLayout(add);
+    CBAutoQRIns = named(new QCheckBox(QStringLiteral("連續加入"), add), "CBAutoQRIns");
+    CBsegmentNum = numberBox("CBsegmentNum", 1, 20, 1, add);
+    CBSPACE = numberBox("CBSPACE", 1, 20, 3, add);
+    g->addWidget(CBAutoQRIns, 0, 0, 1, 4);
+    g->addWidget(caption(QStringLiteral("數量"), add), 1, 0);
+    g->addWidget(CBsegmentNum, 1, 1);
+    g->addWidget(caption(QStringLiteral("間距"), add), 1, 2);
+    g->addWidget(CBSPACE, 1, 3);
+    BBtnQRLab = toolButton("BBtnQRLab", QStringLiteral("字串"), QStringLiteral("字串"), add);
+    BBtnQRDBT = toolButton("BBtnQRDBT", QStringLiteral("資料字串"), QStringLiteral("資料字串"), add);
+    BBTnQRIma = toolButton("BBTnQRIma", QStringLiteral("圖檔"), QStringLiteral("圖檔"), add);
+    BBtnQRDBI = toolButton("BBtnQRDBI", QStringLiteral("資料圖檔"), QStringLiteral("資料圖檔"), add);
+    BBtnQRShape = toolButton("BBtnQRShape", QStringLiteral("圖案"), QStringLiteral("圖案"), add);
+    BBtnQRShape->hide();
+    int col = 0;
+    for (QToolButton* b : {BBtnQRLab, BBtnQRDBT, BBTnQRIma, BBtnQRDBI}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(false);
+        b->setMinimumWidth(66);
+        g->addWidget(b, 2, col++);
+    }
+    v->addWidget(add);
+
+    auto* row = new QHBoxLayout;
+    ButQRDel = named(new QPushButton(QStringLiteral("刪除"), TSItemManage), "ButQRDel");
+    ButQRDelAll = named(new QPushButton(QStringLiteral("清空"), TSItemManage), "ButQRDelAll");
+    CBPrint = named(new QCheckBox(QStringLiteral("列印"), TSItemManage), "CBPrint");
+    CBPrint->setChecked(true);
+    for (QPushButton* b : {ButQRDel, ButQRDelAll})
+        b->setAutoDefault(false);
+    row->addWidget(ButQRDel);
+    row->addWidget(ButQRDelAll);
+    row->addWidget(CBPrint);
+    row->addStretch(1);
+    v->addLayout(row);
+
+    RGPrinter = named(new QGroupBox(QStringLiteral("印表機"), TSItemManage), "RGPrinter");
+    auto* p = new QVBoxLayout(RGPrinter);
+    RGPrinterName = named(new QRadioButton(QStringLiteral("名稱："), RGPrinter), "RGPrinterName");
+    RGPrinterName->setChecked(true);
+    p->addWidget(RGPrinterName);
+    v->addWidget(RGPrinter);
+    v->addStretch(1);
+    return TSItemManage;
+}
+
+QWidget* TFormItem::buildTextPage() {
+    TSStr = named(new QWidget(this), "TSStr");
+    auto* v = new QVBoxLayout(TSStr);
+    GBQRLabel = named(new QGroupBox(QStringLiteral("字串設定"), TSStr), "GBQRLabel");
+    auto* g = new QGridLayout(GBQRLabel);
+    CBQRFont = named(new QComboBox(GBQRLabel), "CBQRFont");
+    CBQRFont->setEditable(true);
+    QStringList fonts{QStringLiteral("標楷體"), QStringLiteral("細明體"), QStringLiteral("新細明體")};
+    for (const QString& f : QFontDatabase::families())
+        if (!fonts.contains(f))
+            fonts << f;
+    CBQRFont->addItems(fonts);
+    CBQRFont->setCurrentText(QStringLiteral("標楷體"));
+    CBQRFontSize = named(new QComboBox(GBQRLabel), "CBQRFontSize");
+    CBQRFontSize->setEditable(true);
+    for (int s : {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 24, 28, 32, 48, 72})
+        CBQRFontSize->addItem(QString::number(s));
+    CBQRFontSize->setCurrentText("12");
+    g->addWidget(CBQRFont, 0, 0, 1, 4);
+    g->addWidget(CBQRFontSize, 0, 4, 1, 2);
+
+    SBQRFrame = toolButton("SBQRFrame", "A", QStringLiteral("框線"), GBQRLabel, true);
+    LabQRFontColor = toolButton("LabQRFontColor", "A", QStringLiteral("顏色"), GBQRLabel);
+    SBQRFontBold = toolButton("SBQRFontBold", "B", QStringLiteral("粗體"), GBQRLabel, true);
+    QFont bold = SBQRFontBold->font();
+    bold.setBold(true);
+    SBQRFontBold->setFont(bold);
+    EdQRColor = toolButton("EdQRColor", QStringLiteral("底"), QStringLiteral("底色"), GBQRLabel);
+    g->addWidget(SBQRFrame, 1, 0);
+    g->addWidget(LabQRFontColor, 1, 1);
+    g->addWidget(SBQRFontBold, 1, 2);
+    g->addWidget(EdQRColor, 1, 3);
+
+    SBQRLeft = toolButton("SBQRLeft", QStringLiteral("左"), QStringLiteral("靠左對齊"), GBQRLabel, true);
+    SBQRCenter = toolButton("SBQRCenter", QStringLiteral("中"), QStringLiteral("左右置中"), GBQRLabel, true);
+    SBQRRight = toolButton("SBQRRight", QStringLiteral("右"), QStringLiteral("靠右對齊"), GBQRLabel, true);
+    SBQRTop = toolButton("SBQRTop", QStringLiteral("上"), QStringLiteral("靠上對齊"), GBQRLabel, true);
+    SBQRMiddle = toolButton("SBQRMiddle", QStringLiteral("中"), QStringLiteral("上下置中"), GBQRLabel, true);
+    SBQRBottom = toolButton("SBQRBottom", QStringLiteral("下"), QStringLiteral("靠下對齊"), GBQRLabel, true);
+    m_hGroup = new QButtonGroup(this);
+    m_hGroup->addButton(SBQRLeft, 0);
+    m_hGroup->addButton(SBQRRight, 1);
+    m_hGroup->addButton(SBQRCenter, 2);
+    m_vGroup = new QButtonGroup(this);
+    m_vGroup->addButton(SBQRTop, 0);
+    m_vGroup->addButton(SBQRMiddle, 1);
+    m_vGroup->addButton(SBQRBottom, 2);
+    SBQRLeft->setChecked(true);
+    SBQRTop->setChecked(true);
+    int col = 0;
+    for (QToolButton* b : {SBQRLeft, SBQRCenter, SBQRRight})
+        g->addWidget(b, 2, col++);
+    for (QToolButton* b : {SBQRTop, SBQRMiddle, SBQRBottom})
+        g->addWidget(b, 2, col++);
+
+    RGWrapStyle = named(new QGroupBox(QStringLiteral("換行樣式"), GBQRLabel), "RGWrapStyle");
+    auto* w = new QHBoxLayout(RGWrapStyle);
+    RBWrapSpace = named(new QRadioButton(QStringLiteral("空格"), RGWrapStyle), "RBWrapSpace");
+    RBWrapChar = named(new QRadioButton(QStringLiteral("文字"), RGWrapStyle), "RBWrapChar");
+    RBWrapChar->setChecked(true);
+    w->addWidget(RBWrapSpace);
+    w->addWidget(RBWrapChar);
+    g->addWidget(RGWrapStyle, 3, 0, 1, 4);
+    EditFontOri = named(new QLineEdit("0", GBQRLabel), "EditFontOri");
+    EditFontOri->setToolTip(QStringLiteral("文字角度（0.1 度）"));
+    g->addWidget(caption(QStringLiteral("角度"), GBQRLabel), 3, 4);
+    g->addWidget(EditFontOri, 3, 5);
+    v->addWidget(GBQRLabel);
+
+    GBQRV = named(new QGroupBox(QStringLiteral("內容引用"), TSStr), "GBQRV");
+    auto* r = new QHBoxLayout(GBQRV);
+    EditQRGV = named(new QLineEdit(GBQRV), "EditQRGV");
+    EditQRGV->setToolTip(QStringLiteral("空白時不改變成員內容"));
+    ButStrGroup = named(new QPushButton(QStringLiteral("群組"), GBQRV), "ButStrGroup");
+    ButStrAll = named(new QPushButton(QStringLiteral("全部"), GBQRV), "ButStrAll");
+    r->addWidget(EditQRGV, 1);
+    r->addWidget(ButStrGroup);
+    r->addWidget(ButStrAll);
+    v->addWidget(GBQRV);
+
+    ButImage = named(new QPushButton(QStringLiteral("圖檔設定"), TSStr), "ButImage");
+    ButImage->setEnabled(false);
+    ButImage->setToolTip(kNotYet);
+    v->addWidget(ButImage);
+    for (QPushButton* b : {ButStrGroup, ButStrAll, ButImage})
+        b->setAutoDefault(false);
+    v->addStretch(1);
+    showColor(LabQRFontColor, 0);
+    showColor(EdQRColor, colorValue(palette().window().color()));
+    return TSStr;
+}
+
+void TFormItem::showColor(QToolButton* button, int value) {
+    button->setProperty("color", value);
+    const QColor c = report::colorFromInt(value);
+    if (button == LabQRFontColor)
+        button->setStyleSheet(QString("QToolButton { color: %1; font-weight: bold; }").arg(c.name()));
+    else
+        button->setStyleSheet(QString("QToolButton { background: %1; }").arg(c.name()));
+}
+
+void TFormItem::connectControls() {
+    connect(QuickRep1, &design::ItemPageView::released, this, [this](const QPointF& px) {
+        if (m_armed)
+            AcQRInsertToQRBand(px);
+        else
+            selectAt(px);
+    });
+    connect(BBtnQRLab, &QToolButton::clicked, this, [this] { armKind(ItemKind::Label); });
+    connect(BBtnQRDBT, &QToolButton::clicked, this, [this] { armKind(ItemKind::DataText); });
+    connect(BBTnQRIma, &QToolButton::clicked, this, [this] { armKind(ItemKind::Image); });
+    connect(BBtnQRDBI, &QToolButton::clicked, this, [this] { armKind(ItemKind::DataImage); });
+    connect(BBtnQRShape, &QToolButton::clicked, this, [this] { armKind(ItemKind::Shape); });
+    connect(CBAutoQRIns, &QCheckBox::toggled, this, [this](bool on) {
+        m_armed = on && m_kindChosen;
+        QuickRep1->setArmed(m_armed);
+    });
+    connect(CBZoom, &QComboBox::activated, this, [this] { CBZoomChange(); });
+    connect(CBZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] { CBZoomChange(); });
+    connect(EditQRCaption, &QLineEdit::editingFinished, this, [this] { applyCaption(); });
+    connect(EditQRLValue, &QLineEdit::editingFinished, this, [this] { applyContent(); });
+    connect(EditQRLValue, &QLineEdit::textChanged, this,
+            [this](const QString& t) { LabQRVLen->setText(QStringLiteral("長度 %1").arg(t.size())); });
+    connect(CBQRFont, &QComboBox::activated, this, [this] {
+        changeSelected(QStringLiteral("字型"), [this](ItemRow& r) {
+            r.set("QRFONTNAME", Value(CBQRFont->currentText().trimmed()));
+            fitToContent(r);
+        });
+    });
+    connect(CBQRFontSize, &QComboBox::activated, this, [this] { applyFontSize(); });
+    connect(CBQRFontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] { applyFontSize(); });
+    connect(LabQRFontColor, &QToolButton::clicked, this,
+            [this] { chooseColor("QRFONTCOLOR", LabQRFontColor); });
+    connect(EdQRColor, &QToolButton::clicked, this, [this] { chooseColor("QRCOLOR", EdQRColor); });
+    connect(SBQRFontBold, &QToolButton::clicked, this, [this](bool on) {
+        changeSelected(QStringLiteral("粗體"), [this, on](ItemRow& r) {
+            r.set("QRFONTSTYLEBOLD", Value(on ? "T" : "F"));
+            fitToContent(r);
+        });
+    });
+    connect(m_hGroup, &QButtonGroup::idClicked, this, [this](int id) { setAlignment(id); });
+    connect(m_vGroup, &QButtonGroup::idClicked, this, [this](int id) { setVAlignment(id); });
+    connect(SBQRFrame, &QToolButton::clicked, this, [this](bool on) {
+        // A framed text is centred in its frame.
+        changeSelected(QStringLiteral("框線"), [on](ItemRow& r) {
+            r.set("QRFRAME", Value(on ? "T" : "F"));
+            r.set("QRLALIGNMENT", Value(QStringLiteral("2")));
+        });
+        if (on)
+            SBQRCenter->setChecked(true);
+    });
+    connect(RBWrapSpace, &QRadioButton::clicked, this, [this] {
+        changeSelected(QStringLiteral("換行樣式"), [](ItemRow& r) { r.set("QRWRAPSTYLE", Value("0")); });
+    });
+    connect(RBWrapChar, &QRadioButton::clicked, this, [this] {
+        changeSelected(QStringLiteral("換行樣式"), [](ItemRow& r) { r.set("QRWRAPSTYLE", Value("1")); });
+    });
+    connect(EditFontOri, &QLineEdit::editingFinished, this, [this] { applyAngle(); });
+    connect(CBQRLAutoSize, &QCheckBox::clicked, this, [this] { applyAutoSize(); });
+    connect(CBPrint, &QCheckBox::clicked, this, [this](bool on) {
+        changeSelected(QStringLiteral("列印"), [on](ItemRow& r) { r.set("PRTNO", Value(on ? 0 : 9)); });
+    });
+    connect(RGPrinterName, &QRadioButton::clicked, this, [this] {
+        changeSelected(QStringLiteral("印表機"), [](ItemRow& r) { r.set("PRTNO", Value(0)); });
+    });
+    connect(ButQRDel, &QPushButton::clicked, this, [this] { ButQRDelClick(); });
+    connect(ButQRDelAll, &QPushButton::clicked, this, [this] { ButQRDelAllClick(); });
+    connect(EditQRGV, &QLineEdit::returnPressed, this, [this] { ButStrGroup->setFocus(); });
+    connect(ButStrGroup, &QPushButton::clicked, this, [this] { ButStrGroupClick(); });
+    connect(ButStrAll, &QPushButton::clicked, this, [this] { ButStrAllClick(); });
+    connect(ButUndo, &QPushButton::clicked, this, [this] { undoOrRedo(true); });
+    connect(ButRedo, &QPushButton::clicked, this, [this] { undoOrRedo(false); });
+    connect(&m_undo, &QUndoStack::canUndoChanged, ButUndo, &QPushButton::setEnabled);
+    connect(&m_undo, &QUndoStack::canRedoChanged, ButRedo, &QPushButton::setEnabled);
+    ButUndo->setEnabled(false);
+    ButRedo->setEnabled(false);
+    auto shortcut = [this](const QKeySequence& keys, bool undo) {
+        auto* s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, this, [this, undo] { undoOrRedo(undo); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    for (QComboBox* box : {CBsegmentNum, CBSPACE, CBQRFontSize})
+        box->lineEdit()->installEventFilter(this);
+    m_model->changed = [this] { refreshPage(); };
+}
+
+// ---- the page ---------------------------------------------------------------------------------
+
+bool TFormItem::attempt(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const quillon::Error& e) {
+        widgets::dialogs().error(this, kTitle, e.message());
+    }
+    return false;
+}
+
+void TFormItem::refreshPage() {
+    design::PageSetup setup;
+    const ds::Dataset& form = *m_dm.CDSForm;
+    const bool hasForm = form.isOpen() && form.recNo() > 0;
+    setup.formSizeMm = hasForm ? QSizeF(form.asFloat("FORMWIDTH"), form.asFloat("FORMLENGTH"))
+                               : QSizeF(m_dm.tpl._FormWidth, m_dm.tpl._FormLength);
+    if (setup.formSizeMm.isEmpty())
+        setup.formSizeMm = QSizeF(210, 297);
+    setup.programDir = m_dm._PATH;
+    setup.picture =
+        design::pagePicture(m_model->owner(), hasForm ? form.text("FORMBASEPICTURE") : QString(), m_dm._PATH);
+    QuickRep1->setZoom(m_zoom);
+    QuickRep1->setPage(design::preparePage(setup, *m_model));
+    showSelection();
+}
+
+void TFormItem::AcFormReSet() {
+    const std::optional<int> z = wholeNumber(CBZoom);
+    m_zoom = z && *z >= kMinZoom && *z <= kMaxZoom ? *z : 100;
+    CBZoom->setCurrentText(QString::number(m_zoom));
+    const ds::Dataset& prt = *m_dm.CDSPrt;
+    const QString printer = prt.isOpen() && prt.recNo() > 0 ? prt.trimmed("PNAME") : QString();
+    RGPrinterName->setText(QStringLiteral("名稱：") + printer);
+    m_selected.clear();
+    m_model->load();
+    showKindGroups(std::nullopt);
+}
+
+std::optional<int> TFormItem::wholeNumber(QComboBox* box) const {
+    bool ok = false;
+    const int n = box->currentText().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+void TFormItem::CBZoomChange() {
+    const std::optional<int> z = wholeNumber(CBZoom);
+    if (!z || *z < kMinZoom || *z > kMaxZoom) {
+        widgets::dialogs().error(this, kTitle,
+                                 QStringLiteral("縮放請輸入 %1 到 %2 的整數").arg(kMinZoom).arg(kMaxZoom));
+        CBZoom->setCurrentText(QString::number(m_zoom));
+        return;
+    }
+    if (*z == m_zoom)
+        return;
+    if (!attempt([&] { AcQRSelfSave(); }))
+        return;
+    m_zoom = *z;
+    refreshPage();
+}
+
+void TFormItem::AcQRSelfSave() {
+    m_model->saveAll();
+}
+
+// ---- adding -----------------------------------------------------------------------------------
+
+void TFormItem::armKind(ItemKind kind) {
+    m_kind = kind;
+    m_kindChosen = true;
+    m_armed = true;
+    QuickRep1->setArmed(true);
+    for (QToolButton* b : {BBtnQRLab, BBtnQRDBT, BBTnQRIma, BBtnQRDBI})
+        b->setChecked(false);
+    QToolButton* chosen = kind == ItemKind::Label       ? BBtnQRLab
+                          : kind == ItemKind::DataText  ? BBtnQRDBT
+                          : kind == ItemKind::Image     ? BBTnQRIma
+                          : kind == ItemKind::DataImage ? BBtnQRDBI
+                                                        : nullptr;
+    if (chosen)
+        chosen->setChecked(true);
+}
+
+design::NewItemStyle TFormItem::newItemStyle() const {
+    design::NewItemStyle s;
+    s.fontName = CBQRFont->currentText().trimmed();
+    s.fontSize = CBQRFontSize->currentText().trimmed().toInt();
+    if (s.fontSize <= 0)
+        s.fontSize = 12;
+    s.fontColor = LabQRFontColor->property("color").toInt();
+    s.backColor = EdQRColor->property("color").toInt();
+    s.angle = EditFontOri->text().trimmed().toInt();
+    return s;
+}
+
+void TFormItem::AcQRInsertToQRBand(const QPointF& px) {
+    const std::optional<int> count = wholeNumber(CBsegmentNum);
+    const std::optional<int> spacing = wholeNumber(CBSPACE);
+    if (!count || !spacing || *count < 0 || *count > 20 || *spacing < 0 || *spacing > 20) {
+        widgets::dialogs().error(this, kTitle, QStringLiteral("數量與間距請輸入 0 到 20 的整數"));
+        return;
+    }
+    design::Batch b;
+    b.kind = m_kind;
+    b.releasePx = QPointF(std::round(px.x()), std::round(px.y()));
+    b.zoom = m_zoom;
+    b.count = *count;
+    b.spacingMm = *spacing;
+    b.style = newItemStyle();
+    const bool added = attempt([&] {
+        const QList<ItemRow> rows = m_model->batchRows(b);
+        if (rows.isEmpty())
+            return;
+        auto* command = new design::AddItemsCommand(*m_model, rows);
+        m_undo.push(command);
+        selectItem(rows.last().name());
+    });
+    CBsegmentNum->setCurrentText("1");
+    CBSPACE->setCurrentText("3");
+    CBQRLAutoSize->setChecked(true);
+    if (!added || !CBAutoQRIns->isChecked()) {
+        m_armed = false;
+        QuickRep1->setArmed(false);
+        for (QToolButton* btn : {BBtnQRLab, BBtnQRDBT, BBTnQRIma, BBtnQRDBI})
+            btn->setChecked(false);
+    }
+}
+
+// ---- selecting --------------------------------------------------------------------------------
+
+void TFormItem::selectAt(const QPointF& px) {
+    const double k = QuickRep1->pxPerMm();
+    const QString name = design::itemAt(*m_model, QPointF(px.x() / k, px.y() / k));
+    if (name.isEmpty()) {
+        m_selected.clear();
+        showKindGroups(std::nullopt);
+        showSelection();
+        return;
+    }
+    selectItem(name);
+}
+
+void TFormItem::showKindGroups(std::optional<ItemKind> kind) {
+    const bool text = kind && design::isTextKind(*kind);
+    GBQRLabel->setEnabled(!kind || text);
+    GBQRV->setVisible(!kind || *kind == ItemKind::DataText);
+    ButImage->setVisible(!kind || !text);
+    for (QWidget* w : {static_cast<QWidget*>(ButQRDel), static_cast<QWidget*>(CBPrint),
+                       static_cast<QWidget*>(EditQRCaption), static_cast<QWidget*>(EditQRLValue)})
+        w->setEnabled(kind.has_value());
+}
+
+void TFormItem::selectItem(const QString& name) {
+    const ItemRow* row = m_model->item(name);
+    if (!row)
+        return;
+    const QRectF box = m_model->geometry(name);
+    // The same item resized since it was selected keeps the size it was given.
+    if (name == m_selected && box.size() != m_selectedBox.size())
+        CBQRLAutoSize->setChecked(false);
+    m_selected = name;
+    m_selectedBox = box;
+    const auto kind = design::kindOfName(name);
+    m_showing = true;
+    EditQRName->setText(name);
+    EditQRCaption->setText(row->trimmed("QRCAPTION"));
+    EditQRLValue->setText(row->trimmed("QRVALUE"));
+    if (kind && design::isTextKind(*kind)) {
+        CBQRFont->setCurrentText(row->trimmed("QRFONTNAME"));
+        CBQRFontSize->setCurrentText(QString::number(qRound(row->real("QRFONTSIZE"))));
+        showColor(LabQRFontColor, row->trimmed("QRFONTCOLOR").toInt());
+        showColor(EdQRColor, row->trimmed("QRCOLOR").toInt());
+        SBQRFontBold->setChecked(row->exactlyT("QRFONTSTYLEBOLD"));
+        CBQRLAutoSize->setChecked(row->flag("QRAUTOSIZE"));
+        const int h = row->trimmed("QRLALIGNMENT").toInt();
+        (h == 0 ? SBQRLeft : h == 2 ? SBQRCenter : SBQRRight)->setChecked(true);
+        const int v = row->trimmed("QRVALIGNMENT").toInt();
+        (v == 0 ? SBQRTop : v == 1 ? SBQRMiddle : SBQRBottom)->setChecked(true);
+        SBQRFrame->setChecked(row->flag("QRFRAME"));
+        SBQRFrame->setAutoRaise(!row->flag("QRFRAME"));
+        (row->trimmed("QRWRAPSTYLE") == "0" ? RBWrapSpace : RBWrapChar)->setChecked(true);
+        if (*kind == ItemKind::DataText)
+            EditFontOri->setText(QString::number(qRound(row->real("EXTRANUMBER"))));
+    } else if (kind && (*kind == ItemKind::Image || *kind == ItemKind::DataImage)) {
+        CBQRLAutoSize->setChecked(row->flag("QRAUTOSIZE"));
+    }
+    const int prtNo = qRound(row->real("PRTNO"));
+    CBPrint->setChecked(prtNo == 0);
+    RGPrinterName->setChecked(prtNo == 0);
+    const double z = m_zoom / 100.0;
+    EditQRTOP->setText(QString::number(box.top() * z, 'f', 2));
+    EditQRLeft->setText(QString::number(box.left() * z, 'f', 2));
+    EditQRWidth->setText(QLocale(QLocale::English).toString(box.width() * z, 'f', 1));
+    EditQRHeight->setText(QLocale(QLocale::English).toString(box.height() * z, 'f', 1));
+    m_showing = false;
+    showKindGroups(kind);
+    showSelection();
+    EditQRCaption->selectAll();
+}
+
+void TFormItem::showSelection() {
+    QuickRep1->setSelection(m_selected.isEmpty() ? QRectF() : m_model->geometry(m_selected));
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+void TFormItem::changeSelected(const QString& text, const std::function<void(ItemRow&)>& f) {
+    if (m_showing || m_selected.isEmpty())
+        return;
+    const ItemRow* current = m_model->item(m_selected);
+    if (!current)
+        return;
+    ItemRow after = *current;
+    f(after);
+    if (after == *current)
+        return;
+    attempt([&] { m_undo.push(new design::ChangeItemsCommand(*m_model, {after}, text)); });
+    m_selectedBox = m_model->geometry(m_selected);
+}
+
+void TFormItem::fitToContent(ItemRow& row) const {
+    const auto kind = design::kindOfName(row.name());
+    if (!kind || !design::isTextKind(*kind) || !CBQRLAutoSize->isChecked())
+        return;
+    const QSizeF size = design::textSizeMm(row.trimmed("QRVALUE"), row.trimmed("QRFONTNAME"),
+                                           row.real("QRFONTSIZE"), row.exactlyT("QRFONTSTYLEBOLD"));
+    row.set("QRWIDTH", Value(size.width()));
+    row.set("QRHEIGHT", Value(size.height()));
+}
+
+void TFormItem::applyCaption() {
+    if (m_selected.isEmpty())
+        return;
+    const ItemRow* row = m_model->item(m_selected);
+    const QString before = row ? row->trimmed("QRCAPTION") : QString();
+    const QString typed = EditQRCaption->text().trimmed();
+    if (typed == before)
+        return;
+    bool taken = false;
+    if (!attempt([&] { taken = m_model->captionTaken(typed, m_selected); }))
+        return;
+    if (taken || typed.isEmpty()) {
+        widgets::dialogs().information(this, kTitle, QStringLiteral("顯示名稱已存在，請重新命名"));
+        EditQRCaption->setText(before);
+        return;
+    }
+    changeSelected(QStringLiteral("顯示名稱"), [&](ItemRow& r) { r.set("QRCAPTION", Value(typed)); });
+}
+
+void TFormItem::applyContent() {
+    const QString typed = EditQRLValue->text().trimmed();
+    changeSelected(QStringLiteral("內容"), [&](ItemRow& r) {
+        r.set("QRVALUE", Value(typed));
+        fitToContent(r);
+    });
+}
+
+void TFormItem::applyFontSize() {
+    if (CBQRFontSize->currentText().trimmed().isEmpty())
+        return;
+    const std::optional<int> size = wholeNumber(CBQRFontSize);
+    if (!size || *size < 1 || *size > 999) {
+        widgets::dialogs().error(this, kTitle, QStringLiteral("字型大小請輸入 1 到 999 的整數"));
+        if (const ItemRow* r = m_model->item(m_selected))
+            CBQRFontSize->setCurrentText(QString::number(qRound(r->real("QRFONTSIZE"))));
+        return;
+    }
+    // The size shown is the size printed, whatever the zoom.
+    changeSelected(QStringLiteral("字型大小"), [&](ItemRow& r) {
+        r.set("QRFONTSIZE", Value(*size));
+        fitToContent(r);
+    });
+}
+
+void TFormItem::applyAngle() {
+    const QString typed = EditFontOri->text().trimmed();
+    bool ok = typed.isEmpty();
+    const int angle = ok ? 0 : typed.toInt(&ok);
+    if (!ok || angle < -3600 || angle > 3600) {
+        widgets::dialogs().error(this, kTitle, QStringLiteral("角度請輸入 -3600 到 3600 的整數（0.1 度）"));
+        const ItemRow* r = m_model->item(m_selected);
+        EditFontOri->setText(QString::number(r ? qRound(r->real("EXTRANUMBER")) : 0));
+        return;
+    }
+    if (design::kindOfName(m_selected) != ItemKind::DataText)
+        return;
+    changeSelected(QStringLiteral("角度"), [&](ItemRow& r) { r.set("EXTRANUMBER", Value(angle)); });
+}
+
+void TFormItem::applyAutoSize() {
+    const bool on = CBQRLAutoSize->isChecked();
+    const auto kind = design::kindOfName(m_selected);
+    if (!kind)
+        return;
+    changeSelected(QStringLiteral("自動縮放"), [&](ItemRow& r) {
+        if (design::isTextKind(*kind)) {
+            r.set("QRAUTOSIZE", Value(on ? "T" : "F"));
+            fitToContent(r);
+        } else if (*kind == ItemKind::Image) {
+            r.set("QRAUTOSIZE", Value(on ? "T" : "F"));
+            r.set("QRSTRETCH", Value(on ? "F" : "T"));
+        } else if (*kind == ItemKind::DataImage) {
+            r.set("QRSTRETCH", Value(on ? "F" : "T"));
+        }
+    });
+}
+
+void TFormItem::chooseColor(const char* column, QToolButton* button) {
+    const QColor initial = report::colorFromInt(button->property("color").toInt());
+    const QColor chosen = widgets::dialogs().chooseColor(this, button->toolTip(), initial);
+    if (!chosen.isValid())
+        return;
+    const int value = colorValue(chosen);
+    showColor(button, value);
+    changeSelected(button->toolTip(), [&](ItemRow& r) { r.set(column, Value(QString::number(value))); });
+}
+
+void TFormItem::setAlignment(int h) {
+    changeSelected(QStringLiteral("對齊"),
+                   [h](ItemRow& r) { r.set("QRLALIGNMENT", Value(QString::number(h))); });
+}
+
+void TFormItem::setVAlignment(int v) {
+    changeSelected(QStringLiteral("對齊"),
+                   [v](ItemRow& r) { r.set("QRVALIGNMENT", Value(QString::number(v))); });
+}
+
+// ---- content reference ------------------------------------------------------------------------
+
+void TFormItem::groupOperation(const QList<QString>& names) {
+    const ItemRow* selected = m_model->item(m_selected);
+    if (!selected)
+        return;
+    const QString shared = EditQRGV->text().trimmed();
+    QList<ItemRow> rows;
+    for (const QString& name : names) {
+        const ItemRow* item = m_model->item(name);
+        if (!item || design::kindOfName(name) != ItemKind::DataText)
+            continue;
+        ItemRow r = *item;
+        for (const char* c : {"QRWIDTH", "QRHEIGHT", "QRAUTOSIZE", "QRFONTNAME", "QRFONTSIZE", "EXTRANUMBER",
+                              "QRFONTCOLOR", "QRCOLOR", "QRFONTSTYLEBOLD", "QRLALIGNMENT"})
+            r.set(c, selected->value(c));
+        if (!shared.isEmpty())
+            r.set("QRVALUE", Value(shared));
+        rows << r;
+    }
+    if (rows.isEmpty())
+        return;
+    if (attempt([&] {
+            m_undo.push(new design::ChangeItemsCommand(*m_model, rows, QStringLiteral("內容引用")));
+            AcQRSelfSave();
+        }))
+        selectItem(m_selected);
+}
+
+void TFormItem::ButStrGroupClick() {
+    if (m_selected.isEmpty() || design::kindOfName(m_selected) != ItemKind::DataText)
+        return;
+    const QString group = m_model->item(m_selected)->trimmed("GROUPFIELD");
+    QList<QString> names;
+    for (const ItemRow& r : m_model->items())
+        if (!group.isEmpty() && r.trimmed("GROUPFIELD") == group)
+            names << r.name();
+    if (names.isEmpty())
+        names << m_selected;
+    groupOperation(names);
+}
+
+void TFormItem::ButStrAllClick() {
+    if (m_selected.isEmpty() || design::kindOfName(m_selected) != ItemKind::DataText)
+        return;
+    if (!widgets::dialogs().question(this, QStringLiteral("確認"),
+                                     QStringLiteral("要修改所有「套印項目」的內容屬性嗎?"), false,
+                                     widgets::Answers::OkCancel))
+        return;
+    QList<QString> names;
+    for (const ItemRow& r : m_model->items())
+        names << r.name();
+    groupOperation(names);
+}
+
+// ---- deleting ---------------------------------------------------------------------------------
+
+void TFormItem::ButQRDelClick() {
+    if (m_selected.isEmpty())
+        return;
+    const QString name = m_selected;
+    if (attempt([&] { m_undo.push(new design::DeleteItemCommand(*m_model, name)); })) {
+        m_selected.clear();
+        showKindGroups(std::nullopt);
+        showSelection();
+    }
+}
+
+void TFormItem::ButQRDelAllClick() {
+    if (m_dm.sel._FormUser.trimmed().isEmpty())
+        m_dm.sel._FormUser = QStringLiteral("PATTERN");
+    const bool confirmed = widgets::dialogs().question(this, QStringLiteral("確認"),
+                                                       QStringLiteral("要將這個表格的資料全部刪掉嗎?"), false,
+                                                       widgets::Answers::OkCancel);
+    if (confirmed) {
+        const bool cleared = attempt([&] {
+            if (clearTemplate)
+                clearTemplate(m_dm);
+            else
+                m_model->clearItems();
+        });
+        if (cleared)
+            m_undo.clear();
+    }
+    m_model->resetCounters();
+    CBZoom->setCurrentText("100");
+    attempt([&] { AcFormReSet(); });
+}
+
+// ---- undo and closing -------------------------------------------------------------------------
+
+void TFormItem::undoOrRedo(bool undo) {
+    if (undo ? !m_undo.canUndo() : !m_undo.canRedo())
+        return;
+    attempt([&] {
+        if (undo)
+            m_undo.undo();
+        else
+            m_undo.redo();
+    });
+    if (!m_selected.isEmpty() && !m_model->item(m_selected)) {
+        m_selected.clear();
+        showKindGroups(std::nullopt);
+    } else if (!m_selected.isEmpty()) {
+        selectItem(m_selected);
+    }
+    showSelection();
+}
+
+void TFormItem::done(int result) {
+    // Closing is never refused: what cannot be saved is said, and the screen closes.
+    attempt([&] { AcQRSelfSave(); });
+    QDialog::done(result);
+}
+
+void TFormItem::keyPressEvent(QKeyEvent* event) {
+    // Enter moves on to the next control, so that a content is one line.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormItem::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool allowed = key->text().isEmpty() || (key->text().size() == 1 && key->text()[0].isDigit()) ||
+                             key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backspace ||
+                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                             key->matches(QKeySequence::Paste);
+        if (!allowed) {
+            widgets::dialogs().information(this, QStringLiteral("waring"), QStringLiteral("請輸入數字\r"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

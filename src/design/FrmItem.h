@@ -1,0 +1,172 @@
+#pragma once
+// TFormItem "套印內容設計": the print items of the selected template and form user on the
+// template's page, over its form picture, at a zoom. Items of four kinds are added in batches,
+// selected by a click, edited through the property controls and deleted; every change is one step
+// of the undo stack (ButUndo, ButRedo, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z). The items live in a
+// PrintItemModel in millimetres; only the page view knows pixels. Messages and questions go
+// through widgets::dialogs().
+
+#include "PrintItemModel.h"
+
+#include <QDialog>
+#include <QUndoStack>
+#include <functional>
+#include <memory>
+
+class TDM;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+
+namespace design {
+class ItemPageView;
+}
+
+class TFormItem : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormItem(TDM& dm, QWidget* parent = nullptr);
+    ~TFormItem() override;
+
+    // "清空": everything of the template and form user goes (the template's own definitions too
+    // for "PATTERN"); the FORM row stays. Set by the program; without it only the items go.
+    std::function<void(TDM&)> clearTemplate;
+
+    // Top bar
+    QPushButton* PanDataManageM;
+    QPushButton* PanFormSAM;
+    QPushButton* ButUndo;
+    QPushButton* ButRedo;
+    // Left panel
+    QCheckBox* CBQRReSet;
+    QCheckBox* CBQRLAutoSize;
+    QComboBox* CBZoom;
+    QLineEdit* EditQRName;
+    QLineEdit* EditQRCaption;
+    QLineEdit* EditQRLValue;
+    QLabel* LabQRVLen;
+    QTabWidget* PageControl1;
+    // "套印項目管理"
+    QWidget* TSItemManage;
+    QCheckBox* CBAutoQRIns;
+    QComboBox* CBsegmentNum;
+    QComboBox* CBSPACE;
+    QToolButton* BBtnQRLab;
+    QToolButton* BBtnQRDBT;
+    QToolButton* BBTnQRIma;
+    QToolButton* BBtnQRDBI;
+    QToolButton* BBtnQRShape; // not shown: shapes are kept, never added
+    QPushButton* ButQRDel;
+    QPushButton* ButQRDelAll;
+    QCheckBox* CBPrint;
+    QGroupBox* RGPrinter;
+    QRadioButton* RGPrinterName;
+    // "內容設計"
+    QWidget* TSStr;
+    QGroupBox* GBQRLabel;
+    QComboBox* CBQRFont;
+    QComboBox* CBQRFontSize;
+    QToolButton* SBQRFrame;
+    QToolButton* SBQRLeft;
+    QToolButton* SBQRCenter;
+    QToolButton* SBQRRight;
+    QToolButton* SBQRTop;
+    QToolButton* SBQRMiddle;
+    QToolButton* SBQRBottom;
+    QToolButton* LabQRFontColor;
+    QToolButton* SBQRFontBold;
+    QToolButton* EdQRColor;
+    QGroupBox* RGWrapStyle;
+    QRadioButton* RBWrapSpace;
+    QRadioButton* RBWrapChar;
+    QLineEdit* EditFontOri;
+    QGroupBox* GBQRV;
+    QLineEdit* EditQRGV;
+    QPushButton* ButStrGroup;
+    QPushButton* ButStrAll;
+    QPushButton* ButImage;
+    // The selected item's box in surface units (millimetres x zoom), not shown.
+    QLineEdit* EditQRTOP;
+    QLineEdit* EditQRLeft;
+    QLineEdit* EditQRWidth;
+    QLineEdit* EditQRHeight;
+    QScrollArea* ScrollBox1;
+    design::ItemPageView* QuickRep1;
+
+    design::PrintItemModel& model() { return *m_model; }
+    QUndoStack& undoStack() { return m_undo; }
+    int zoom() const { return m_zoom; }
+    const QString& selectedName() const { return m_selected; }
+    bool armed() const { return m_armed; }
+
+    // Builds the page: the zoom, the page picture, the items read again.
+    void AcFormReSet();
+    // Adds the armed batch with its first item's top left corner at `px` (page pixels).
+    void AcQRInsertToQRBand(const QPointF& px);
+    // Selects the item at `px`, or none.
+    void selectAt(const QPointF& px);
+    void selectItem(const QString& name);
+    // Writes every item's row as the designer holds it.
+    void AcQRSelfSave();
+    void CBZoomChange();
+    void ButQRDelClick();
+    void ButQRDelAllClick();
+    void ButStrGroupClick();
+    void ButStrAllClick();
+    void armKind(design::ItemKind kind);
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildLeftPanel();
+    QWidget* buildItemPage();
+    QWidget* buildTextPage();
+    void connectControls();
+    void refreshPage();
+    void showSelection();
+    void showKindGroups(std::optional<design::ItemKind> kind);
+    design::NewItemStyle newItemStyle() const;
+    // One change of the selected item's row, as an undo step; `f` edits a copy of the row.
+    void changeSelected(const QString& text, const std::function<void(design::ItemRow&)>& f);
+    // The selected text item sized to its content when "自動縮放" is checked.
+    void fitToContent(design::ItemRow& row) const;
+    void applyCaption();
+    void applyContent();
+    void applyFontSize();
+    void applyAngle();
+    void applyAutoSize();
+    void chooseColor(const char* column, QToolButton* button);
+    void setAlignment(int h);
+    void setVAlignment(int v);
+    void showColor(QToolButton* button, int value);
+    void groupOperation(const QList<QString>& names);
+    void undoOrRedo(bool undo);
+    // Runs `work`; a failure is shown as a message and the screen goes on.
+    bool attempt(const std::function<void()>& work);
+    std::optional<int> wholeNumber(QComboBox* box) const;
+
+    TDM& m_dm;
+    std::unique_ptr<design::PrintItemModel> m_model;
+    QUndoStack m_undo;
+    int m_zoom = 100;
+    QString m_selected;
+    QRectF m_selectedBox; // millimetres, when last selected
+    bool m_armed = false;
+    design::ItemKind m_kind = design::ItemKind::DataText;
+    bool m_kindChosen = false;
+    bool m_showing = false; // the controls are being filled from the selected row
+    QButtonGroup* m_hGroup = nullptr;
+    QButtonGroup* m_vGroup = nullptr;
+};
