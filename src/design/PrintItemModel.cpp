@@ -105,6 +105,7 @@ void PrintItemModel::load() {
     const fb::Result r =
         m_conn.execute("SELECT * FROM FORMITEM" + ownerWhere() + "ORDER BY DSSORT, QRNAME", ownerParams());
     m_items.clear();
+    m_stored.clear();
     resetCounters();
     for (const fb::Row& row : r.rows) {
         QHash<QString, Value> columns;
@@ -112,6 +113,7 @@ void PrintItemModel::load() {
             columns.insert(r.fields[i].name.trimmed().toUpper(), row[i]);
         ItemRow item(std::move(columns));
         raiseCounter(item.name());
+        m_stored.insert(item.name(), item);
         m_items << item;
     }
     notify();
@@ -222,6 +224,7 @@ void PrintItemModel::insertRow(const ItemRow& row) {
     ItemRow stored = row;
     if (!r.rows.isEmpty())
         stored.set("FINO", r.rows[0][0]);
+    m_stored.insert(stored.name(), stored);
     m_items << stored;
     raiseCounter(stored.name());
     notify();
@@ -233,6 +236,7 @@ ItemRow PrintItemModel::deleteRow(const QString& name) {
         throw fb::DbError(QString("找不到套印項目 %1").arg(name));
     m_conn.execute("DELETE FROM FORMITEM" + ownerWhere() + "AND QRNAME = ?", ownerParams() << Value(name));
     const ItemRow was = m_items.takeAt(i);
+    m_stored.remove(name);
     notify();
     return was;
 }
@@ -252,9 +256,10 @@ void PrintItemModel::updateRow(const ItemRow& row) {
         params << row.value(c);
     }
     if (!sets.isEmpty())
-        m_conn.execute("UPDATE FORMITEM SET " + sets.join(", ") + ownerWhere() + "AND QRNAME = ?",
-                       params + ownerParams() << Value(row.name()));
+        m_conn.cached("UPDATE FORMITEM SET " + sets.join(", ") + ownerWhere() + "AND QRNAME = ?")
+            .execute(params + ownerParams() << Value(row.name()));
     m_items[i] = row;
+    m_stored.insert(row.name(), row);
     notify();
 }
 
@@ -291,7 +296,8 @@ void PrintItemModel::saveAll() {
     const auto notifyLater = std::exchange(changed, nullptr);
     try {
         for (const ItemRow& row : rows)
-            updateRow(row);
+            if (!(m_stored.value(row.name()) == row))
+                updateRow(row);
     } catch (...) {
         changed = notifyLater;
         throw;
@@ -303,6 +309,7 @@ void PrintItemModel::saveAll() {
 void PrintItemModel::clearItems() {
     m_conn.execute("DELETE FROM FORMITEM" + ownerWhere(), ownerParams());
     m_items.clear();
+    m_stored.clear();
     resetCounters();
     notify();
 }

@@ -99,7 +99,7 @@ public:
     // Another item of the template and form user already has this display name.
     bool captionTaken(const QString& caption, const QString& exceptName) const;
 
-    // Writes every item's row as the model holds it, in one transaction.
+    // Writes every item's row that the model holds otherwise than the database, in one transaction.
     void saveAll();
 
     // Every item of the template and form user deleted (one statement); counters back to 0.
@@ -117,6 +117,7 @@ private:
     fb::Connection& m_conn;
     ItemOwner m_owner;
     QList<ItemRow> m_items;
+    QHash<QString, ItemRow> m_stored; // each item's row as the database holds it
     int m_counters[5] = {0, 0, 0, 0, 0};
 };
 
