@@ -93,6 +93,7 @@ public slots:
 
     // Menu commands.
     void AcPrinterSet(); // "印表機"
+    void AcManage();     // "表格管理"
     void AcCopyForm();   // "建立副本"
     void AcWebSite();    // "網站"
     // Before and after a screen that may change templates ("表格管理", "表格引用").

@@ -132,6 +132,8 @@ void TFormManage1::build() {
     PC->addTab(buildAdvancedPage(), "進階設定");
     PC->addTab(buildBandPage(), "表格格式");
     PC->setTabVisible(2, false);
+    // Tall enough for "進階設定" with its multi-column group shown.
+    PC->setMinimumHeight(370);
     leftLayout->addWidget(PC);
     LabList = new QLabel("表格設定一覽表", left);
     LabList->setObjectName("LabList");
@@ -142,6 +144,7 @@ void TFormManage1::build() {
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(24);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     m_model = new ds::DatasetModel(m_dm.CDSForm, this);
     m_model->setCaption("FORMNO", "編號");
     m_model->setCaption("FORMNAME", "表格名稱");
