@@ -927,6 +927,7 @@ void TFormManage1::SBtnDeleteClick() {
         const QString user = f->trimmed("FORMUSER").isEmpty() ? m_dm.sel._FormUser : f->trimmed("FORMUSER");
         attempt([&] {
             f->cancel();
+            m_dm._InputProcICFIELDNAME.clear();
             design::deleteTemplate(m_dm.SQLConnection1, key, user);
             m_dm.AcInputItemShow();
         });

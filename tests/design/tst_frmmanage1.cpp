@@ -11,6 +11,7 @@
 #include "design/FrmManage1.h"
 #include "platform/widgets/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -113,6 +114,7 @@ private slots:
     void deleteTemplate();
     void pictures();
     void listButtons();
+    void keys();
 };
 
 void TestFrmManage1::initTestCase() {
@@ -458,6 +460,33 @@ void TestFrmManage1::listButtons() {
     QCOMPARE(codes(screen, "CBCountry"), QStringList({"CN", "HK", "TW"}));
     QCOMPARE(codes(screen, "CBCORP"), QStringList({"004", "0041", "998"}));
     QCOMPARE(codes(screen, "CBFormKind"), QStringList({"OWN01", "CHK01", "TWDEMO01"}));
+}
+
+void TestFrmManage1::keys() {
+    selectTemplate("CNT01");
+    widgets::ScriptedDialogs dialogs;
+    TFormManage1 screen(*m_dm);
+    open(screen);
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    // Enter moves on as Tab does, from the institution to its list and on to the form number.
+    auto* corp = control<QLineEdit>(screen, "EdCorpNO");
+    corp->setFocus();
+    QTest::keyClick(corp, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(screen, "CBCORP"));
+    control<QLineEdit>(screen, "DBEdWidth")->setFocus();
+    QTest::keyClick(control<QLineEdit>(screen, "DBEdWidth"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(screen, "DBEdLength"));
+    // Not in the grid.
+    auto* grid = control<QTableView>(screen, "DBGrid1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // Escape closes without saving.
+    QTest::keyClick(control<QLineEdit>(screen, "DBEdForm"), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+    QVERIFY(dialogs.errors().isEmpty());
 }
 
 QTEST_MAIN(TestFrmManage1)
