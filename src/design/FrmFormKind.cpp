@@ -29,6 +29,7 @@ TFormKind::TFormKind(TDM& dm, QWidget* parent)
                 {"FORMNAME", "表格名稱", 215},
                 {"CORPNO", "表格來源", 190}});
     setClosingSaves(true);
+    setEnterMovesFocus(true);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* panel = new QWidget(this);

@@ -168,7 +168,7 @@ void TFormListEditor::done(int result) {
 }
 
 void TFormListEditor::keyPressEvent(QKeyEvent* event) {
-    if (m_closingSaves && widgets::enterMovesFocus(this, event))
+    if (m_enterMoves && widgets::enterMovesFocus(this, event))
         return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // No default button: Enter does not close the editor.

@@ -53,6 +53,8 @@ protected:
     void setColumns(const QList<Column>& columns);
     // Closing writes the changes as "存檔" does (otherwise they are dropped).
     void setClosingSaves(bool saves) { m_closingSaves = saves; }
+    // Enter moves the focus to the next control as Tab does (except in the grid).
+    void setEnterMovesFocus(bool moves) { m_enterMoves = moves; }
     // The layout under the tool bar, for members that add controls beside the grid.
     QVBoxLayout* body() const { return m_body; }
     // Before the first row becomes current on showing (members that load their own rows).
@@ -72,4 +74,5 @@ private:
     QVBoxLayout* m_body = nullptr;
     QList<Column> m_columns;
     bool m_closingSaves = false;
+    bool m_enterMoves = false;
 };
