@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
+#include "design/FrmManage1.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/dataset/DatasetModel.h"
@@ -250,7 +251,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(file, "LabProducts", "物品管理", false);
     menuLabel(file, "LabDataIO", "外部資料", false);
     QWidget* forms = page("TSForm", "表格");
-    menuLabel(forms, "LabManage", "表格管理", false);
+    menuLabel(forms, "LabManage", "表格管理", true, &TFormReport::AcManage);
     menuLabel(forms, "LabFormItem", "套印內容", true, &TFormReport::AcFormItem);
     menuLabel(forms, "LabKeyInDP", "輸入介面", false);
     menuLabel(forms, "LabExchange2", "表格引用", false);
@@ -977,6 +978,16 @@ void TFormReport::AcFormItem() {
 void TFormReport::openItemDesigner() {
     TFormItem screen(m_dm, this);
     screen.exec();
+}
+
+void TFormReport::AcManage() {
+    AcRememberSelection();
+    {
+        TFormManage1 screen(m_dm, this);
+        screen.openItemDesigner = [this] { openItemDesigner(); };
+        screen.exec();
+    }
+    AcRestoreSelection(false);
 }
 
 void TFormReport::AcCopyForm() {

@@ -93,6 +93,7 @@ public slots:
 
     // Menu commands.
     void AcPrinterSet(); // "印表機"
+    void AcManage();     // "表格管理"
     void AcFormItem();   // "套印內容"
     // The item designer on the selected template and form user, modal.
     void openItemDesigner();

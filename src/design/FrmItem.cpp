@@ -2,10 +2,12 @@
 
 #include "DesignerPage.h"
 #include "PrintItemCommands.h"
+#include "TemplateDelete.h"
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/ReportModel.h"
+#include "platform/shell/Paths.h"
 #include "platform/widgets/Dialogs.h"
 #include "printing/PageAssembly.h"
 #include "widgets/ItemPageView.h"
@@ -40,6 +42,7 @@ const QString kTitle = QStringLiteral("Quillon");
 const QString kNotYet = QStringLiteral("這個畫面尚未提供");
 constexpr int kMinZoom = 25;
 constexpr int kMaxZoom = 400;
+constexpr int kStoredPathLength = 80; // FORMITEM.QRVALUE
 
 int colorValue(const QColor& c) {
     return c.red() + 256 * c.green() + 65536 * c.blue();
@@ -318,8 +321,6 @@ QWidget* TFormItem::buildTextPage() {
     v->addWidget(GBQRV);
 
     ButImage = named(new QPushButton(QStringLiteral("圖檔設定"), TSStr), "ButImage");
-    ButImage->setEnabled(false);
-    ButImage->setToolTip(kNotYet);
     v->addWidget(ButImage);
     for (QPushButton* b : {ButStrGroup, ButStrAll, ButImage})
         b->setAutoDefault(false);
@@ -403,6 +404,7 @@ void TFormItem::connectControls() {
         changeSelected(QStringLiteral("印表機"), [](ItemRow& r) { r.set("PRTNO", Value(0)); });
     });
     connect(ButQRDel, &QPushButton::clicked, this, [this] { ButQRDelClick(); });
+    connect(ButImage, &QPushButton::clicked, this, [this] { ButImageClick(); });
     connect(ButQRDelAll, &QPushButton::clicked, this, [this] { ButQRDelAllClick(); });
     connect(EditQRGV, &QLineEdit::returnPressed, this, [this] { ButStrGroup->setFocus(); });
     connect(ButStrGroup, &QPushButton::clicked, this, [this] { ButStrGroupClick(); });
@@ -828,11 +830,12 @@ void TFormItem::ButQRDelAllClick() {
                                                        QStringLiteral("要將這個表格的資料全部刪掉嗎?"), false,
                                                        widgets::Answers::OkCancel);
     if (confirmed) {
+        // The items of the template and form user go; for "PATTERN" also the template's own
+        // processing, print-control and input definitions and stored lookups. The FORM row stays.
+        const design::ItemOwner& o = m_model->owner();
         const bool cleared = attempt([&] {
-            if (clearTemplate)
-                clearTemplate(m_dm);
-            else
-                m_model->clearItems();
+            design::deleteTemplate(m_dm.SQLConnection1, {o.country, o.corp, o.form}, o.formUser,
+                                   design::DeleteScope::KeepFormRow);
         });
         if (cleared)
             m_undo.clear();
@@ -840,6 +843,33 @@ void TFormItem::ButQRDelAllClick() {
     m_model->resetCounters();
     CBZoom->setCurrentText("100");
     attempt([&] { AcFormReSet(); });
+}
+
+// ---- pictures ---------------------------------------------------------------------------------
+
+void TFormItem::ButImageClick() {
+    const auto kind = design::kindOfName(m_selected);
+    if (kind != ItemKind::Image && kind != ItemKind::DataImage)
+        return;
+    QString content = EditQRLValue->text().trimmed();
+    if (kind == ItemKind::Image) {
+        const QString start = shell::resolveStoredPath(m_dm._PATH, QStringLiteral("\\Image\\PrintImage"));
+        const QString chosen = widgets::dialogs().openFile(
+            this, QStringLiteral("圖檔設定"), start, QStringLiteral("圖檔 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (!chosen.isEmpty()) {
+            // Stored relative to the program directory, as every stored path is; a file outside it
+            // cannot be stored.
+            if (!attempt([&] { content = shell::storedPathOf(m_dm._PATH, chosen, kStoredPathLength); }))
+                return;
+            EditQRLValue->setText(content);
+        }
+    }
+    const QString name = EditQRCaption->text().trimmed();
+    changeSelected(QStringLiteral("圖檔設定"), [&](ItemRow& r) {
+        r.set("QRVALUE", Value(content));
+        if (!name.isEmpty())
+            r.set("QRCAPTION", Value(name));
+    });
 }
 
 // ---- undo and closing -------------------------------------------------------------------------

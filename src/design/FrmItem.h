@@ -36,10 +36,6 @@ public:
     explicit TFormItem(TDM& dm, QWidget* parent = nullptr);
     ~TFormItem() override;
 
-    // "清空": everything of the template and form user goes (the template's own definitions too
-    // for "PATTERN"); the FORM row stays. Set by the program; without it only the items go.
-    std::function<void(TDM&)> clearTemplate;
-
     // Top bar
     QPushButton* PanDataManageM;
     QPushButton* PanFormSAM;
@@ -122,6 +118,7 @@ public:
     void ButStrGroupClick();
     void ButStrAllClick();
     void armKind(design::ItemKind kind);
+    void ButImageClick();
 
 protected:
     void done(int result) override;

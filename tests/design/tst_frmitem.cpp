@@ -41,7 +41,8 @@ class TestFrmItem : public QObject, public testsupport::ProgramFixture {
     std::unique_ptr<TFormItem> m_w;
 
     void open(const QString& user = "PATTERN") {
-        QVERIFY(testsupport::selectTemplate(*m_dm, "TWDEMO01", "998", user));
+        if (!testsupport::selectTemplate(*m_dm, "TWDEMO01", "998", user))
+            qFatal("template not chosen");
         m_w = std::make_unique<TFormItem>(*m_dm);
         m_w->resize(1280, 800);
         m_w->show();
@@ -90,6 +91,8 @@ private slots:
     void zoomKeepsMillimetresAndPoints();
     void deleteAndUndo();
     void numberKeysOnly();
+    void clearAnAccountsItemsOrTheTemplate();
+    void pictures();
     void screenshots();
 };
 
@@ -230,6 +233,80 @@ void TestFrmItem::numberKeysOnly() {
     QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(m_dialogs->calls[0].title, QString("waring"));
     QCOMPARE(m_dialogs->calls[0].text, QString("請輸入數字\r"));
+}
+
+void TestFrmItem::clearAnAccountsItemsOrTheTemplate() {
+    const QString account = "0123-456789-0";
+    db().execute(
+        "INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRNAME, QRTYPE, QRCAPTION, QRVALUE, "
+        "QRLEFT, QRTOP, QRWIDTH, QRHEIGHT) SELECT COUNTRYSN, CORPNO, FORMNO, ?, QRNAME, QRTYPE, "
+        "QRCAPTION, QRVALUE, QRLEFT, QRTOP, QRWIDTH, QRHEIGHT FROM FORMITEM WHERE FORMNO = 'TWDEMO01' "
+        "AND FORMUSER = 'PATTERN'",
+        {fb::Value(account)});
+    // The account's own copy of the template, as "建立副本" makes it.
+    db().execute(
+        "INSERT INTO FORM (COUNTRYSN, CORPNO, CORP, FORMNO, FORMNAME, FORMUSER, FORMWIDTH, FORMLENGTH, "
+        "FORMBASEPICTURE) SELECT COUNTRYSN, CORPNO, CORP, FORMNO, FORMNAME, ?, FORMWIDTH, FORMLENGTH, "
+        "FORMBASEPICTURE FROM FORM WHERE FORMNO = 'TWDEMO01' AND FORMUSER = 'PATTERN'",
+        {fb::Value(account)});
+    auto count = [this](const QString& table, const QString& more = {}) {
+        return one("SELECT COUNT(*) FROM " + table + " WHERE FORMNO = 'TWDEMO01'" + more).toInt();
+    };
+    const int items = count("FORMITEM", " AND FORMUSER = 'PATTERN'");
+    const int steps = count("DATAPROC");
+    const int inputs = count("INPUTITEM");
+    QVERIFY(steps > 0 && inputs > 0);
+
+    // Asked, and cancelled: nothing goes.
+    open(account);
+    QCOMPARE(m_w->model().owner().formUser, account);
+    get<QPushButton>("ButQRDelAll")->click();
+    QCOMPARE(m_dialogs->questions().value(0).text, QString("要將這個表格的資料全部刪掉嗎?"));
+    QCOMPARE(count("FORMITEM", " AND FORMUSER = '" + account + "'"), items);
+
+    // An account's items: only they go; the template's chains and inputs stay.
+    m_dialogs->answerQuestions({true});
+    get<QPushButton>("ButQRDelAll")->click();
+    QCOMPARE(count("FORMITEM", " AND FORMUSER = '" + account + "'"), 0);
+    QCOMPARE(count("FORMITEM", " AND FORMUSER = 'PATTERN'"), items);
+    QCOMPARE(count("DATAPROC"), steps);
+    QCOMPARE(count("INPUTITEM"), inputs);
+    QVERIFY(m_w->model().items().isEmpty());
+    QVERIFY(!get<QPushButton>("ButUndo")->isEnabled());
+
+    // The library definition: its own definitions go too; the template itself stays.
+    m_w.reset();
+    open("PATTERN");
+    m_dialogs->answerQuestions({true});
+    get<QPushButton>("ButQRDelAll")->click();
+    QCOMPARE(count("FORMITEM", " AND FORMUSER = 'PATTERN'"), 0);
+    QCOMPARE(count("DATAPROC"), 0);
+    QCOMPARE(count("INPUTITEM"), 0);
+    QCOMPARE(count("FORM", " AND FORMUSER = 'PATTERN'"), 1);
+    QCOMPARE(m_w->zoom(), 100);
+}
+
+void TestFrmItem::pictures() {
+    QDir(m_dir).mkpath("Image/PrintImage");
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(m_dir + "/Image/PrintImage/logo.png"));
+    const QString outside = testsupport::scratchDir() + "/elsewhere.png";
+    QVERIFY(logo.save(outside));
+    open();
+    get<QToolButton>("BBTnQRIma")->click();
+    releaseOnPage(QPoint(40, 40));
+    const QString name = m_w->selectedName();
+    QCOMPARE(name, QString("QRImage001"));
+    // A picture outside the program directory cannot be stored.
+    m_dialogs->answerFiles({outside, m_dir + "/Image/PrintImage/logo.png"});
+    get<QPushButton>("ButImage")->click();
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QCOMPARE(column(name, "QRVALUE"), QString());
+    // One inside is stored relative to it.
+    get<QPushButton>("ButImage")->click();
+    QCOMPARE(column(name, "QRVALUE"), QString("\\Image\\PrintImage\\logo.png"));
+    QCOMPARE(m_dialogs->calls.last().kind, widgets::ScriptedDialogs::Kind::OpenFile);
 }
 
 void TestFrmItem::screenshots() {
