@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "records/PrtRecordQuery.h"
 
+#include <QMap>
 #include <QtTest>
 
 using records::QueryKind;
@@ -70,6 +71,7 @@ private slots:
     void correctionRefusals();
     void lookups();
     void recordCheck();
+    void orderIndexes();
 };
 
 void TestPrtRecordQuery::initTestCase() {
@@ -368,6 +370,34 @@ void TestPrtRecordQuery::recordCheck() {
     QCOMPARE(notes.size(), 10);
     for (const QString& n : notes)
         QCOMPARE(n, n.startsWith("998") ? QString("998 第一銀行") : QString("997 第二銀行"));
+}
+
+void TestPrtRecordQuery::orderIndexes() {
+    // Every order the browser asks for leads an index of a new database (version 5 on).
+    QMap<QString, QStringList> segments;
+    for (const fb::Row& r :
+         db().execute("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                      "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                      "WHERE I.RDB$RELATION_NAME = 'PRTRECORD' "
+                      "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")
+             .rows)
+        segments[r[0].toString()] << r[1].toString();
+    QStringList indexes;
+    for (const QStringList& fields : segments)
+        indexes << fields.join(',');
+    for (int k = 0; k < 3; ++k)
+        for (int s = 0; s < 4; ++s)
+            for (const QueryType type : {QueryType::Plain, QueryType::Details}) {
+                RecordQuery q;
+                q.type = type;
+                q.kind = QueryKind(k);
+                q.sort = SortKind(s);
+                const QString order = records::orderClause(q).remove(" ORDER BY ").remove(' ').trimmed();
+                bool led = false;
+                for (const QString& i : indexes)
+                    led = led || i == order || i.startsWith(order + ",");
+                QVERIFY2(led, qPrintable(order + " leads no index: " + indexes.join(" / ")));
+            }
 }
 
 QTEST_MAIN(TestPrtRecordQuery)
