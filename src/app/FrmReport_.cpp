@@ -12,6 +12,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "printing/FrmPrt.h"
 #include "printing/FrmPrtSet1.h"
+#include "records/FrmPrtRecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -258,7 +259,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(forms, "LabCopyForm", "建立副本", true, &TFormReport::AcCopyForm);
     QWidget* records = page("TSRecord", "紀錄");
     menuLabel(records, "LabNOReg", "領用登錄", false);
-    menuLabel(records, "LabPrtRecord", "套印記錄", false);
+    menuLabel(records, "LabPrtRecord", "套印記錄", true, &TFormReport::AcPrtRecord);
     QWidget* support = page("TSSupport", "支援");
     menuLabel(support, "LabWeb", "網站", true, &TFormReport::AcWebSite);
     page("TSNet", "網路");
@@ -1003,6 +1004,24 @@ void TFormReport::AcCopyForm() {
     if (!widgets::dialogs().question(this, "確認", question, false, widgets::Answers::OkCancel))
         return;
     attempt([&] { app::copyTemplateForAccount(m_dm, accno); });
+}
+
+void TFormReport::AcPrtRecord() {
+    if (!needsTemplate())
+        return;
+    ds::Dataset* form = m_dm.CDSForm;
+    ds::Dataset* acc = m_dm.CDSAcc;
+    const int formRow = form->recNo();
+    const int accRow = acc->isOpen() ? acc->recNo() : 0;
+    {
+        TFormPrtRecord screen(m_dm, this);
+        screen.exec();
+    }
+    // The template and account rows as they were.
+    if (form->isOpen() && formRow >= 1 && formRow <= form->recordCount())
+        form->moveTo(formRow);
+    if (acc->isOpen() && accRow >= 1 && accRow <= acc->recordCount())
+        acc->moveTo(accRow);
 }
 
 void TFormReport::AcRememberSelection() {

@@ -12,6 +12,7 @@
 #include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "processing/ChainEngine.h"
+#include "records/FrmPrtRecord.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -56,6 +58,7 @@ private slots:
     void menuLabels();
     void restoreSelection();
     void restoreWithoutInstitution();
+    void printRecordBrowser();
     void restoreAfterOrganisations_data();
     void restoreAfterOrganisations();
     void closingCleanUp();
@@ -492,11 +495,13 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
     for (const char* name : {"LabExchange", "LabORG", "LabImportPrt", "LabCustomer", "LabProducts",
-                             "LabDataIO", "LabKeyInDP", "LabNOReg", "LabPrtRecord"}) {
+                             "LabDataIO", "LabKeyInDP", "LabNOReg"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
     }
+    // The record browser needs a template that keeps a field.
+    QVERIFY(!get<QPushButton>("LabPrtRecord")->isEnabled());
     QVERIFY(get<QPushButton>("LabCopyForm")->isEnabled());
     QVERIFY(get<QPushButton>("LabManage")->isEnabled());
     get<QPushButton>("LabWeb")->click();
@@ -552,6 +557,50 @@ void TestMainWindow::restoreWithoutInstitution() {
     QVERIFY(!m_dm->CDSForm->isOpen());
     QVERIFY(!m_dm->CDSAcc->isOpen());
     QCOMPARE(get<QComboBox>("CBForm")->currentIndex(), -1);
+}
+
+void TestMainWindow::printRecordBrowser() {
+    addForm(kSecondCorp, "第二範例銀行", "F2", "BANK");
+    addAccount(kSecondCorp, "A01", "甲公司", "2001");
+    addAccount(kSecondCorp, "A02", "乙公司", "2002");
+    openWindow();
+    chooseInstitution(kSecondCorp);
+    clickRow("DBGForm", 0);
+    clickRow("DBGAcc", 1);
+    // Enabled only when an input field of the template keeps a value.
+    QVERIFY(!get<QPushButton>("LabPrtRecord")->isEnabled());
+    insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
+                         {"CORPNO", Value(kSecondCorp)},
+                         {"FORMNO", Value("F2")},
+                         {"ICNAME", Value("QRDBText001")},
+                         {"CAPTION", Value("金額")},
+                         {"IIORDER", Value(qint64(1))},
+                         {"DSTSORT", Value(qint64(1))},
+                         {"STOREFIELD", Value("MONEY1")},
+                         {"STORETABLE", Value("PRTRECORD")}});
+    clickRow("DBGForm", 0);
+    clickRow("DBGAcc", 1);
+    QVERIFY(get<QPushButton>("LabPrtRecord")->isEnabled());
+    const TDM::Selection before = m_dm->sel;
+    QString opened;
+    // The browser is modal: clicking another account there changes the selection until it closes.
+    QTimer::singleShot(0, this, [&] {
+        auto* screen = qobject_cast<TFormPrtRecord*>(QApplication::activeModalWidget());
+        if (!screen)
+            return;
+        opened = screen->windowTitle();
+        screen->DBGACCClick(1);
+        opened += " " + m_dm->sel._ACCNO;
+        screen->reject();
+    });
+    get<QPushButton>("LabPrtRecord")->click();
+    QCOMPARE(opened, QString("套印記錄管理 2001"));
+    QCOMPARE(m_dm->sel._ACCNO, before._ACCNO);
+    QCOMPARE(m_dm->sel._CorpNO, before._CorpNO);
+    QCOMPARE(m_dm->sel._FormNO, QString("F2"));
+    QCOMPARE(m_dm->CDSAcc->recNo(), 2);
+    QCOMPARE(m_dm->CDSForm->trimmed("FORMNO"), QString("F2"));
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestMainWindow::restoreAfterOrganisations_data() {
