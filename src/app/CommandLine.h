@@ -5,6 +5,8 @@
 //   quillon print --template C/CORP/FORM [--user ACCNO] (--rows FILE | --keyin FILE)
 //                 [--copies N | --monthly N] (with --keyin only) [--pdf OUT.pdf | --printer NAME | --preview]
 //                 [--form-picture] [--dir DIR]
+//   quillon import --template C/CORP/FORM [--user ACCNO] --file FILE [--sheet N]
+//                  [--pdf OUT.pdf | --printer NAME | --preview] [--dir DIR]
 // Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
 // empty value is refused.
 //
@@ -21,7 +23,7 @@ class Error;
 namespace app {
 
 struct CommandLine {
-    enum class Command { Window, InitDb, Print };
+    enum class Command { Window, InitDb, Print, Import };
     Command command = Command::Window;
     bool help = false; // show the command's usage and do nothing else
     QString dir;       // empty: the current directory
@@ -37,12 +39,16 @@ struct CommandLine {
     QString printer;
     bool preview = false;
     bool formPicture = false;
-    QString error; // set when the arguments cannot be understood
+    // import
+    QString importFile; // a workbook (.xlsx, .xls) or a text file (.txt tabs, .csv commas)
+    int sheet = 1;      // the worksheet read, 1 = the first
+    QString error;      // set when the arguments cannot be understood
 };
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kMaxCopies = 999; // --copies and --monthly
+constexpr int kMaxSheet = 255;  // --sheet
 
 CommandLine parseCommandLine(const QStringList& args); // args without the program name
 // The usage of one command with its options, made from the options the parser knows.
