@@ -94,6 +94,7 @@ public slots:
     // Menu commands.
     void AcPrinterSet(); // "印表機"
     void AcCopyForm();   // "建立副本"
+    void AcImportPrt();  // "匯入套印"
     void AcWebSite();    // "網站"
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
