@@ -47,6 +47,9 @@ Rows readXls(const QString& path, int sheetNumber) {
         throw quillon::InputError(
             QString("檔案 %1 已損壞或不是 .xls 活頁簿：%2").arg(path, freexlError(opened)));
     }
+    // A damaged file can be "opened" without a workbook.
+    if (!wb.h)
+        throw quillon::InputError(QString("檔案 %1 已損壞或不是 .xls 活頁簿").arg(path));
     unsigned int sheets = 0;
     if (freexl_get_info(wb.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
         throw quillon::InputError(QString("檔案 %1 已損壞：讀不到工作表").arg(path));
