@@ -48,6 +48,8 @@ class TestFrmImportPrt1 : public QObject, public RecordsFixture {
 
 private slots:
     void initTestCase() {
+        // The program's font, as the program sets it.
+        QApplication::setFont(QFont("Noto Sans CJK TC", 10));
         startUp();
         QVERIFY(!QTest::currentTestFailed());
         m_import = m_dir + "/ImportFile";

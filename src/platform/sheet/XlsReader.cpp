@@ -2,8 +2,14 @@
 
 #include "platform/base/Error.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <cerrno>
+#include <csignal>
 #include <freexl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace sheet {
 
@@ -36,9 +42,8 @@ QString dateOf(const char* text) {
     return d.isValid() ? dateCellText(d) : s;
 }
 
-} // namespace
-
-Rows readXls(const QString& path, int sheetNumber) {
+// The worksheet read in this process.
+Rows readXlsHere(const QString& path, int sheetNumber) {
     Handle wb;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &wb.h);
     if (opened != FREEXL_OK) {
@@ -103,6 +108,98 @@ Rows readXls(const QString& path, int sheetNumber) {
             row.removeLast();
         rows.append(row);
     }
+    return rows;
+}
+
+constexpr int kXlsSeconds = 120;                  // a reader that takes longer is stopped
+constexpr qint64 kXlsBytes = 512LL * 1024 * 1024; // the most a worksheet may come back as
+
+void writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+} // namespace
+
+// libfreexl reads outside its buffers on some damaged files: the workbook is read in a child
+// process, whose rows (or refusal) come back through a pipe. A child that dies, hangs or sends
+// too much is a damaged file; the program goes on.
+Rows readXls(const QString& path, int sheetNumber) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return readXlsHere(path, sheetNumber);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return readXlsHere(path, sheetNumber);
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        try {
+            const Rows rows = readXlsHere(path, sheetNumber);
+            s << qint32(0) << rows;
+        } catch (const quillon::Error& e) {
+            s << qint32(1) << e.message();
+        } catch (...) {
+            s << qint32(1) << QString("檔案 %1 無法讀取").arg(path);
+        }
+        writeAll(fds[1], out);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray in;
+    bool tooLong = false;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, kXlsSeconds * 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            tooLong = true;
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        in.append(buffer, qsizetype(n));
+        if (in.size() > kXlsBytes) {
+            tooLong = true;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    if (tooLong)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooLong || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw quillon::InputError(QString("檔案 %1 已損壞或不是 .xls 活頁簿（讀取時中止）").arg(path));
+    QDataStream s(in);
+    qint32 kind = -1;
+    s >> kind;
+    if (kind == 1) {
+        QString message;
+        s >> message;
+        throw quillon::InputError(message);
+    }
+    Rows rows;
+    s >> rows;
+    if (kind != 0 || s.status() != QDataStream::Ok)
+        throw quillon::InputError(QString("檔案 %1 已損壞或不是 .xls 活頁簿（讀取時中止）").arg(path));
     return rows;
 }
 

@@ -263,6 +263,15 @@ private slots:
         QVERIFY(!errorOf([&] { sheet::readSheet(path); }).isEmpty());
     }
 
+    // A file on which libfreexl itself reads outside its buffers: read apart from the program,
+    // it is refused like any damaged file.
+    void xlsThatUpsetsTheLibraryRefused() {
+        const QString error = errorOf([] { sheet::readSheet(dataFile("damaged-freexl.xls")); });
+        QVERIFY2(error.contains("已損壞") || error.contains("不是 .xls"), qPrintable(error));
+        // The reader still works afterwards.
+        QCOMPARE(sheet::readSheet(dataFile("rows.xls")), fixtureRows());
+    }
+
     void textLineInNoEncodingIsNamed() {
         const QString error =
             errorOf([] { sheet::readTextBytes("a\tb\n\xA4\xA4\t\xFF\xFF\n", '\t', "f.txt"); });
