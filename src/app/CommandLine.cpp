@@ -55,6 +55,22 @@ QList<OptionDef> optionsOf(Command c) {
             kDir,
             kHelp,
         };
+    case Command::Import:
+        return {
+            {{"template"}, "國別/機構/表單", "要用的範本，例如 TW/998/TWDEMO01", true},
+            {{"user"}, "帳號", "以這個帳號列印（用帳號自己的套印內容，沒有時用標準定義）"},
+            {{"file"},
+             "檔案",
+             "匯入檔：活頁簿（.xlsx、.xls）、Tab 分隔的 .txt 或逗號分隔的 .csv；第一列是標題，之後每列一張，"
+             "第 1 欄是序號，第 k + 1 欄是第 k 個輸入欄位",
+             true},
+            {{"sheet"}, "N", "讀活頁簿的第 N 個工作表（預設為 1）"},
+            {{"pdf"}, "輸出.pdf", "寫成 PDF 檔", false, 1},
+            {{"printer"}, "印表機", "在這台印表機列印（預設為範本設定的印表機）", false, 1},
+            {{"preview"}, {}, "開啟預覽視窗（可從預覽列印或存成 PDF）", false, 1},
+            kDir,
+            kHelp,
+        };
     case Command::Window:
         break;
     }
@@ -67,6 +83,8 @@ QString commandWord(Command c) {
         return "init-db";
     case Command::Print:
         return "print";
+    case Command::Import:
+        return "import";
     case Command::Window:
         break;
     }
@@ -79,6 +97,8 @@ QString purposeOf(Command c) {
         return "建立新的資料庫 QLNS5.FDB（已有 QLNS5.FDB 或 QLNS3.FDB 時不建立）";
     case Command::Print:
         return "列印：選範本、讀入工作資料、執行處理步驟，寫成 PDF、送往印表機或預覽";
+    case Command::Import:
+        return "匯入套印：讀入活頁簿或文字檔的每一列，照範本的匯入格式印成表單（全部或全不）";
     case Command::Window:
         break;
     }
@@ -192,6 +212,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else if (!args.isEmpty() && args.first() == "print") {
         cl.command = Command::Print;
         args.removeFirst();
+    } else if (!args.isEmpty() && args.first() == "import") {
+        cl.command = Command::Import;
+        args.removeFirst();
     }
     const QList<OptionDef> defs = optionsOf(cl.command);
     cl.error = scanArguments(defs, args);
@@ -258,6 +281,35 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (parser.isSet("save-only"))
             cl.saveOnly = parser.value("save-only").trimmed();
     }
+    if (cl.command == Command::Import) {
+        cl.templateKey = value("template");
+        cl.user = value("user");
+        cl.importFile = value("file");
+        cl.pdf = value("pdf");
+        cl.printer = value("printer");
+        cl.preview = parser.isSet("preview");
+        if (parser.isSet("sheet")) {
+            bool ok = false;
+            cl.sheet = parser.value("sheet").trimmed().toInt(&ok);
+            if (!ok || cl.sheet < 1 || cl.sheet > kMaxSheet) {
+                cl.error = QString("--sheet 需要 1 到 %1 的整數").arg(kMaxSheet);
+                return cl;
+            }
+        }
+        if (cl.help)
+            return cl;
+        const QStringList key = cl.templateKey.split('/');
+        bool keyComplete = key.size() == 3;
+        for (const QString& part : key)
+            keyComplete = keyComplete && !part.trimmed().isEmpty();
+        if (!keyComplete)
+            cl.error = "import 需要 --template 國別/機構/表單，例如 TW/998/TWDEMO01";
+        else if (cl.importFile.isEmpty())
+            cl.error = "import 需要 --file 檔案";
+        else if (int(!cl.pdf.isEmpty()) + int(!cl.printer.isEmpty()) + int(cl.preview) > 1)
+            cl.error = "--pdf、--printer、--preview 只能選一個";
+        return cl;
+    }
     if (cl.help || cl.command != Command::Print)
         return cl;
     const QStringList key = cl.templateKey.split('/');
@@ -308,9 +360,9 @@ QString usageText(Command c) {
 
 QString usageText() {
     QString text;
-    for (const Command c : {Command::Window, Command::InitDb, Command::Print})
+    for (const Command c : {Command::Window, Command::InitDb, Command::Print, Command::Import})
         text += "  " + synopsis(c, 2) + "\n      " + purposeOf(c) + "\n";
-    text += "各命令的選項：quillon init-db --help、quillon print --help\n";
+    text += "各命令的選項：quillon init-db --help、quillon print --help、quillon import --help\n";
     return text;
 }
 

@@ -6,6 +6,8 @@
 //                 [--copies N | --monthly N] (with --keyin only) [--pdf OUT.pdf | --printer NAME | --preview]
 //                 [--crossed-check yes|no] [--nonnegotiable yes|no] (with --keyin only)
 //                 [--save-only DESCRIPTION] (with --keyin, instead of an output) [--form-picture] [--dir DIR]
+//   quillon import --template C/CORP/FORM [--user ACCNO] --file FILE [--sheet N]
+//                  [--pdf OUT.pdf | --printer NAME | --preview] [--dir DIR]
 // Every command takes --help. Options with a value take it as "--opt VALUE" or "--opt=VALUE"; an
 // empty value is refused.
 //
@@ -23,7 +25,7 @@ class Error;
 namespace app {
 
 struct CommandLine {
-    enum class Command { Window, InitDb, Print };
+    enum class Command { Window, InitDb, Print, Import };
     Command command = Command::Window;
     bool help = false; // show the command's usage and do nothing else
     QString dir;       // empty: the current directory
@@ -46,12 +48,16 @@ struct CommandLine {
     // "輸入存檔": the keyed-in lines are filed as one saved record under this description, and
     // nothing is printed.
     std::optional<QString> saveOnly;
-    QString error; // set when the arguments cannot be understood
+    // import
+    QString importFile; // a workbook (.xlsx, .xls) or a text file (.txt tabs, .csv commas)
+    int sheet = 1;      // the worksheet read, 1 = the first
+    QString error;      // set when the arguments cannot be understood
 };
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kMaxCopies = 999; // --copies and --monthly
+constexpr int kMaxSheet = 255;  // --sheet
 
 CommandLine parseCommandLine(const QStringList& args); // args without the program name
 // The usage of one command with its options, made from the options the parser knows.

@@ -5,6 +5,7 @@
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
 #include "design/FrmManage1.h"
+#include "importing/FrmImportPrt1.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/dataset/DatasetModel.h"
@@ -245,7 +246,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(common, "LabExchange", "表格引用", false);
     menuLabel(common, "LabORG", "基本資料", false);
     menuLabel(common, "LabPrinter", "印表機", m_printers != nullptr, &TFormReport::AcPrinterSet);
-    menuLabel(common, "LabImportPrt", "匯入套印", false);
+    menuLabel(common, "LabImportPrt", "匯入套印", true, &TFormReport::AcImportPrt);
     QWidget* file = page("TSFile", "檔案");
     menuLabel(file, "LabORG2", "基本資料", false);
     menuLabel(file, "LabCustomer", "客戶管理", false);
@@ -989,6 +990,16 @@ void TFormReport::AcManage() {
         screen.exec();
     }
     AcRestoreSelection(false);
+}
+
+void TFormReport::AcImportPrt() {
+    if (!needsTemplate())
+        return;
+    {
+        TFormImportPrt1 screen(m_dm, m_prt, this);
+        screen.exec();
+    }
+    selectTemplate();
 }
 
 void TFormReport::AcCopyForm() {

@@ -100,6 +100,7 @@ public slots:
     void AcCopyForm(); // "建立副本"
     void AcWebSite();  // "網站"
     void AcPrtRecord();  // "套印記錄"
+    void AcImportPrt();  // "匯入套印"
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
     void AcRestoreSelection(bool afterExchange);

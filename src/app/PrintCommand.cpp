@@ -79,8 +79,6 @@ void loadWorkingRows(TDM& dm, const QString& path, const QList<QStringList>& row
 
 } // namespace
 
-namespace {
-
 // Chooses the template as the main window does: listed under "PATTERN", the account (when given)
 // with its own print items when it has them.
 void chooseForPrint(TDM& dm, entry::KeyInController& keyIn, const CommandLine& cl) {
@@ -100,6 +98,8 @@ printing::PrintRequest requestOf(const CommandLine& cl, const QString& pdf, cons
     request.protectedFiles = {inputFile};
     return request;
 }
+
+namespace {
 
 // The forms of the keyed-in lines: working rows and key-in source rows (A1 ... A170, no ITEM_NO),
 // one of each per printed form, and the file line of each form.

@@ -8,12 +8,27 @@
 
 #include <functional>
 
+class TDM;
 class TFormPrt;
+
+namespace entry {
+class KeyInController;
+}
+namespace printing {
+struct PrintRequest;
+}
 
 namespace app {
 
 // Runs the print command; `beforeRun` may adjust the print host (the preview window hooks itself
 // in there). Returns the process exit code; messages go to standard output and error.
+// Chooses the template of --template and the account of --user as the main window does (the
+// account's own print items when it has them); `quillon import` chooses the same way.
+void chooseForPrint(TDM& dm, entry::KeyInController& keyIn, const CommandLine& cl);
+// The run's request for the output options (--pdf, --printer, --preview, --form-picture); the
+// input file is never replaced by the PDF.
+printing::PrintRequest requestOf(const CommandLine& cl, const QString& pdf, const QString& inputFile);
+
 int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& beforeRun = {});
 
 } // namespace app

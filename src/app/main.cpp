@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "FrmReport_.h"
+#include "ImportCommand.h"
 #include "KeyInWindow.h"
 #include "PrintCommand.h"
 #include "StopSignals.h"
@@ -61,13 +62,15 @@ int main(int argc, char** argv) {
             QCoreApplication core(argc, argv);
             return app::runInitDb(cl);
         }
-        if (cl.command == app::CommandLine::Command::Print && !cl.preview) {
+        const bool printing =
+            cl.command == app::CommandLine::Command::Print || cl.command == app::CommandLine::Command::Import;
+        if (printing && !cl.preview) {
             // Pages are drawn with fonts: a GUI application, without a screen when there is none.
             if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication gui(argc, argv);
-            return app::runPrint(cl);
+            return cl.command == app::CommandLine::Command::Import ? app::runImport(cl) : app::runPrint(cl);
         }
     } catch (const quillon::Error& e) {
         return app::reportFailure(e);
@@ -105,13 +108,15 @@ int main(int argc, char** argv) {
         const int signal = quillon::stopSignal();
         return signal ? 128 + signal : code;
     };
-    if (cl.command == app::CommandLine::Command::Print) {
+    if (cl.command == app::CommandLine::Command::Print || cl.command == app::CommandLine::Command::Import) {
         // The preview of a print from the command line: printing from it works as from any preview.
         std::unique_ptr<TFormPreView> preview;
-        return exitCode(app::runPrint(cl, [&](TFormPrt& prt) {
+        const auto withPreview = [&](TFormPrt& prt) {
             preview = std::make_unique<TFormPreView>(prt.dm());
             connectPreview(*preview, prt);
-        }));
+        };
+        return exitCode(cl.command == app::CommandLine::Command::Import ? app::runImport(cl, withPreview)
+                                                                        : app::runPrint(cl, withPreview));
     }
     // The program directory is the current directory; --dir moves there first.
     if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {

@@ -81,6 +81,18 @@ void checkSet3(TFormPrt& prt) {
     dm.CDSDS->applyUpdates();
 }
 
+namespace {
+// Only the key-in source rows a run printed are filed when it names them.
+QString printedItemsFilter(const QList<int>& items) {
+    if (items.isEmpty())
+        return {};
+    QStringList numbers;
+    for (const int i : items)
+        numbers << QString::number(i);
+    return " WHERE ITEM_NO IN (" + numbers.join(',') + ") ";
+}
+} // namespace
+
 void saveKeyInRecord(TFormPrt& prt) {
     TDM& dm = prt.dm();
     dm._DSTRECTIME = text::dateTimeText(QDateTime::currentDateTime());
@@ -93,7 +105,7 @@ void saveKeyInRecord(TFormPrt& prt) {
                                " ,ORGNO ,COUNTRYSN ,CORPNO ,FORMNO ,ACCNO)" + " SELECT " + dm._DSTFields170 +
                                " ," + quoted(dm._DSTRECTIME) + " ," + quoted(dm.sel._CountrySN) + " ," +
                                quoted(dm.sel._CorpNO) + " ," + quoted(dm.sel._FormNO) + " ," + quoted(accno) +
-                               "  FROM DSTSRC ");
+                               "  FROM DSTSRC " + printedItemsFilter(prt._PrtRecordItems));
     bool ok = false;
     if (text::trimmed(dm._DSTRecordGetAmount).toInt(&ok) > 0 && ok)
         dm.AcDSTRecShowTop10();

@@ -90,7 +90,8 @@ void checkSet3(TFormPrt& prt);
 bool isSpecialTemplate(const QString& formNo);
 
 // Saves the key-in rows (DSTSRC, all 170 columns) as a saved key-in record stamped with the
-// current time in ORGNO; the key-in rows are not changed.
+// current time in ORGNO, only the rows of _PrtRecordItems when it names any; the key-in rows
+// are not changed.
 void saveKeyInRecord(TFormPrt& prt);
 
 // Start of the message of a print that failed before anything was saved.

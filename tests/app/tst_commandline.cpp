@@ -192,6 +192,19 @@ void TestCommandLine::cases_data() {
         .says = {"用法：quillon print", "--template 國別/機構/表單", "--form-picture", "-h, --help"},
         .unchanged = {"QLNS5.FDB"},
     };
+    QTest::newRow("import --help") << Case{
+        .args = {"import", "--help"},
+        .exit = 0,
+        .says = {"用法：quillon import", "--file 檔案", "--sheet N", "-h, --help"},
+        .unchanged = {"QLNS5.FDB"},
+    };
+    QTest::newRow("import --pdf and --printer") << Case{
+        .args = {"import", "--template", "TW/998/TWDEMO01", "--file", "x.xlsx", "--pdf", "o.pdf", "--printer",
+                 "p"},
+        .exit = 2,
+        .says = {"只能選一個", "用法：quillon import"},
+        .unchanged = {"QLNS5.FDB"},
+    };
     QTest::newRow("init-db --help") << Case{
         .args = {"init-db", "--help"},
         .exit = 0,
