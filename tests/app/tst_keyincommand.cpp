@@ -167,6 +167,20 @@ void TestKeyInCommand::cases_data() {
                         "青嵐貿易有限公司\t678\t113/6/2\t\n",
                 .pages = 4,
                 .step = "QRDBText004|AcLCopies|"};
+    QTest::newRow("a fill-in reads the chosen account")
+        << Case{.setup = "account",
+                .file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\n",
+                .more = {"--user", "0012"},
+                .pages = 1,
+                .onPage1 = {"0012"},
+                .payeeTop = 52,
+                .accno = "0012",
+                .step = "QRDBText004|AcFAccNo|"};
+    QTest::newRow("a fill-in without an account warns")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\n",
+                .says = {"警告", "第 2 行「附註」", "先設定「常用 > 基本資料 > 銀行帳號」"},
+                .pages = 1,
+                .step = "QRDBText004|AcFAccNo|"};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
