@@ -9,6 +9,10 @@
 //
 // A step whose name is neither in the registry nor a lookup is skipped; the key-in lists such
 // names once per template selection.
+//
+// An operation is a function of its group's file under ops/ (declared in ops/Ops.h) working on
+// the key-in through StepContext, with the helpers of ops/OpHelpers.h; adding one means that
+// function, a row of the registry (InputOps.cpp) and its row in the INPUTCTRL catalogue.
 
 #include <QString>
 #include <QStringList>

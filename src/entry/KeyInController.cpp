@@ -462,7 +462,12 @@ void KeyInController::rocDateCheck(QStringList& source) const {
         const text::DateReading d = text::readDate(value, f.row.caption);
         if (!d.ok())
             throw quillon::InputError(d.error);
-        source[f.number - 1] = text::gregorianDateText(d.date);
+        // A Minguo year/month/day keeps its month and day as written (113/05/01 is 2024/05/01).
+        const qsizetype slash = value.indexOf(QLatin1Char('/'));
+        const bool plain = d.calendar == text::Calendar::Minguo && slash > 0 &&
+                           value.count(QLatin1Char('/')) == 2 && value.size() - slash <= 6;
+        source[f.number - 1] =
+            plain ? QString::number(d.date.year()) + value.mid(slash) : text::gregorianDateText(d.date);
     }
 }
 
