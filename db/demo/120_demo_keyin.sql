@@ -8,8 +8,11 @@
 --   3      QRDBText003   發票日期 A3              2024/05/01 or 113/5/1
 --   4      QRDBText004   附註     A4              三月份貨款
 --
--- No caption rows: the screen lays the fields out by itself (one column). No processing steps
--- while typing yet; the print items' chains convert the amount and the date.
+-- No caption rows: the screen lays the fields out by itself (one column). Two processing steps
+-- while typing: the amount must be a number (commas are dropped), and the date may be typed as
+-- seven Minguo digits (1130415), eight Gregorian ones (20240415) or with separators; the field
+-- shows the Minguo date (113/4/15) and its working column takes the Gregorian one (2024/4/15),
+-- which the print items' chains convert.
 
 INSERT INTO INPUTITEM (COUNTRYSN, CORPNO, FORMNO, ICNAME, CAPTION, IIORDER, DSTSORT, SAVECHECK,
                        IIETOP, IILEFT, IIWIDTH, IIHEIGHT)
@@ -23,3 +26,8 @@ VALUES ('TW', '998', 'TWDEMO01', 'QRDBText003', '發票日期', 3, 3, 'F', 64, 1
 INSERT INTO INPUTITEM (COUNTRYSN, CORPNO, FORMNO, ICNAME, CAPTION, IIORDER, DSTSORT, SAVECHECK,
                        IIETOP, IILEFT, IIWIDTH, IIHEIGHT)
 VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', '附註', 4, 4, 'F', 92, 124, 200, 21);
+
+INSERT INTO INPUTPROC (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, IPSORT, CAPTION, AC, P1, P2, PL1, PL2, PL3)
+VALUES ('TW', '998', 'TWDEMO01', 'QRDBText002', 1, '只能輸入數字', 'AcEKeyNumber', '', '', '', '', '');
+INSERT INTO INPUTPROC (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, IPSORT, CAPTION, AC, P1, P2, PL1, PL2, PL3)
+VALUES ('TW', '998', 'TWDEMO01', 'QRDBText003', 1, '七碼民國日期免分隔', 'AcDNoDelimiterRocDate', '', '', '', '', '');

@@ -64,6 +64,9 @@ WindowKeyIn::WindowKeyIn(TFormReport& window, TDM& dm, TFormPrt& prt)
         screen->putValue(keyInFieldOf(screen->keyIn()._LeaveEdit), value);
     };
     window.setKeyInHooks(hooks);
+    // A step that sets the copies (AcLCopies) sets the window's copies box.
+    TFormReport* shown = &window;
+    screen->keyIn().onCopies = [shown](int copies) { shown->setCopies(copies); };
 
     setKeyInSource([screen] {
         entry::AcKeyInTEditToDSTSRC(screen->keyIn());

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -160,7 +161,8 @@ QList<QList<fb::Value>> readRows(TDM& dm, const QString& table) {
 // button press does: its forms are collected here and all lines print in one run afterwards.
 KeyInForms formsOfLines(TDM& dm, const CommandLine& cl, const entry::KeyInRows& rows) {
     KeyInForms forms;
-    const bool perLine = cl.copies > 1 || cl.monthly || processing::markedColumn(dm, "AcIInc").column > 0;
+    const bool perLine = cl.copies > 1 || cl.monthly || processing::markedColumn(dm, "AcIInc").column > 0 ||
+                         std::any_of(rows.copies.begin(), rows.copies.end(), [](int n) { return n > 0; });
     if (!perLine) {
         for (int l = 0; l < rows.working.size(); ++l) {
             forms.working << valuesOf(rows.working[l]);
@@ -171,9 +173,11 @@ KeyInForms formsOfLines(TDM& dm, const CommandLine& cl, const entry::KeyInRows& 
         return forms;
     }
     TFormDataDPLib lib(dm);
-    const records::CopiesRequest copies{cl.copies, cl.monthly};
     for (int l = 0; l < rows.working.size(); ++l) {
         quillon::checkStop();
+        // A step of the line may have set its copies.
+        const records::CopiesRequest copies{rows.copies.value(l) > 0 ? rows.copies.value(l) : cl.copies,
+                                            cl.monthly};
         const int line = l + 2;
         KeyInForms one;
         one.working.append(valuesOf(rows.working[l]));

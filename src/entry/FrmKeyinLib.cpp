@@ -124,7 +124,19 @@ void TFormKeyInLib::createControls() {
             if (c.alignment >= 0)
                 e->setAlignment(alignmentOf(c.alignment));
             const int n = c.field;
-            connect(e, &QLineEdit::textEdited, this, [this, n](const QString& t) { m_keyIn.change(n, t); });
+            if (m_keyIn.field(n).maxLength > 0)
+                e->setMaxLength(m_keyIn.field(n).maxLength);
+            connect(e, &QLineEdit::textEdited, this, [this, e, n](const QString& t) {
+                // Typed letters take the field's case where the cursor is.
+                const QString typed = m_keyIn.typedText(n, t);
+                if (typed != t) {
+                    const int cursor = e->cursorPosition();
+                    const QSignalBlocker block(e);
+                    e->setText(typed);
+                    e->setCursorPosition(cursor);
+                }
+                m_keyIn.change(n, typed);
+            });
             w = e;
             break;
         }
@@ -185,8 +197,10 @@ void TFormKeyInLib::showField(int n) {
         const QSignalBlocker block(m);
         m->setPlainText(s.text);
     }
-    if (w)
+    if (w) {
         w->setVisible(s.visible);
+        w->setEnabled(s.enabled);
+    }
     if (QWidget* caption = named("StaticText" + QString::number(n)))
         caption->setVisible(s.visible);
     if (auto* box = qobject_cast<QComboBox*>(named("ComboBox" + QString::number(n)))) {
@@ -199,13 +213,36 @@ void TFormKeyInLib::showField(int n) {
 void TFormKeyInLib::followFocusRequest(int current) {
     const int wanted = m_keyIn.focusRequest();
     m_keyIn.clearFocusRequest();
-    if (wanted < 1 || wanted == current)
+    if (wanted < 1 || wanted == current) {
+        selectIfRequested(current);
         return;
-    QPointer<QWidget> target = fieldControl(wanted);
+    }
+    focusLater(wanted);
+}
+
+void TFormKeyInLib::focusLater(int n) {
+    QPointer<QWidget> target = fieldControl(n);
+    const bool select = m_keyIn.selectRequest() == n;
+    if (select)
+        m_keyIn.clearSelectRequest();
     if (target)
-        QTimer::singleShot(0, target, [target] {
-            if (target)
-                target->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, target, [target, select] {
+            if (!target)
+                return;
+            target->setFocus(Qt::OtherFocusReason);
+            if (auto* e = qobject_cast<QLineEdit*>(target.data()); e && select)
+                e->selectAll();
+        });
+}
+
+void TFormKeyInLib::selectIfRequested(int n) {
+    if (n < 1 || m_keyIn.selectRequest() != n)
+        return;
+    m_keyIn.clearSelectRequest();
+    if (QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(fieldControl(n)))
+        QTimer::singleShot(0, e, [e] {
+            if (e)
+                e->selectAll();
         });
 }
 
@@ -214,6 +251,8 @@ void TFormKeyInLib::fieldEntered(int n) {
         m_keyIn.memoEnter(n);
         return;
     }
+    if (m_leaving)
+        return; // the focus a message box gives back is no enter
     m_keyIn.enter(n);
     followFocusRequest(n);
 }
@@ -228,19 +267,21 @@ void TFormKeyInLib::fieldLeft(int n) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         m_keyIn.setFieldText(n, e->text());
     m_keyIn.clearFocusRequest();
+    // A message box a step shows moves the focus while the field is being left: no second leave.
+    if (m_leaving)
+        return;
+    m_leaving = n;
     try {
         const entry::LeaveResult r = m_keyIn.leave(n);
+        m_leaving = 0;
         if (r.refused && m_keyIn.focusRequest() == n) {
             // The step keeps the focus in its field.
-            QPointer<QWidget> back = w;
             m_keyIn.clearFocusRequest();
-            QTimer::singleShot(0, back, [back] {
-                if (back)
-                    back->setFocus(Qt::OtherFocusReason);
-            });
+            focusLater(n);
             return;
         }
     } catch (const quillon::Error& e) {
+        m_leaving = 0;
         widgets::dialogs().error(_FormPanel, kTitle, e.message());
     }
     followFocusRequest(n);
@@ -252,7 +293,10 @@ bool TFormKeyInLib::eventFilter(QObject* watched, QEvent* event) {
     const int n = fieldNumberOf(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (movesFocus(event))
+        // A field that has the focus when its window is activated (the first field of a new
+        // entry, given the focus while the window was hidden) is entered unless it is the
+        // current field already.
+        if (movesFocus(event) || m_keyIn._TEdit != n)
             fieldEntered(n);
         break;
     case QEvent::FocusOut:

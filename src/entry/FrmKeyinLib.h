@@ -63,6 +63,8 @@ private:
     void createControls();
     void showField(int n);
     void followFocusRequest(int current);
+    void focusLater(int n);
+    void selectIfRequested(int n);
     void fieldEntered(int n);
     void fieldLeft(int n);
     QWidget* named(const QString& name) const;
@@ -72,4 +74,5 @@ private:
     TFormPrt* m_prt;
     entry::KeyInController m_keyIn;
     bool m_building = false;
+    int m_leaving = 0; // the field being left, while its steps run
 };

@@ -1,14 +1,56 @@
 #include "InputOps.h"
 
+#include "ops/Ops.h"
+
 namespace entry {
 
 namespace {
 
-// The registry. Shaping steps take effect while the screen is built; the operations that run on
-// field events are added here as they are built.
+// The registry, by group. Steps whose run is null only shape the field while the screen is built
+// (see applyCreationSettings) or, as AcEJumpSave, do nothing.
+using P = OpParams;
 const InputOp kOps[] = {
-    {"AcVComboBox", nullptr, nullptr},
-    {"AcVMemo", nullptr, nullptr},
+    // checks and conversions
+    {"AcEKeyNumber", ops::AcEKeyNumber, P::None},
+    {"AcEKeyDate", ops::AcEKeyDate, P::None},
+    {"AcLDecimal", ops::AcLDecimal, P::P1},
+    {"AcLHalfWidth", ops::AcLHalfWidth, P::None},
+    {"AcLFullWidth", ops::AcLFullWidth, P::None},
+    {"AcLAddSpToVar", ops::AcLAddSpToVar, P::P1P2},
+    {"AcFAddSpToVar", ops::AcLAddSpToVar, P::P1P2},
+    {"AcAVarToStr", ops::AcAVarToStr, P::P1},
+    // dates
+    {"AcDNoDelimiter", ops::AcDNoDelimiter, P::None},
+    {"AcDNoDelimiterRocDate", ops::AcDNoDelimiterRocDate, P::None},
+    {"AcFAutoAddDate", ops::AcFAutoAddDate, P::P1P2},
+    {"AcFAutoAddTime", ops::AcFAutoAddTime, P::None},
+    // jumps, choices and copies
+    {"AcEJumpAddress", ops::AcEJumpAddress, P::P1},
+    {"AcEJumpEditNo", ops::AcEJumpEditNo, P::P1},
+    {"AcEJumpSave", nullptr, P::None},
+    {"AcLChooseOne", ops::AcLChooseOne, P::None},
+    {"AcLRange", ops::AcLRange, P::P1P2},
+    {"AcLCopies", ops::AcLCopies, P::None},
+    // marks
+    {"AcEInputCheckButton", ops::AcEInputCheckButton, P::P1},
+    {"AcEInputRadioButton", ops::AcEInputRadioButton, P::P1P2},
+    {"AcMCheckButton", ops::AcMCheckButton, P::P1},
+    {"AcMRadioButton", ops::AcMRadioButton, P::P1P2},
+    // fill-ins
+    {"AcFDefaultVlue", ops::AcFDefaultVlue, P::P1},
+    {"AcFNullGetAssign", ops::AcFNullGetAssign, P::P1},
+    {"AcFPreviousData", ops::AcFPreviousData, P::None},
+    {"AcLKeepData", ops::AcLKeepData, P::None},
+    {"AcFKeepData", ops::AcFKeepData, P::None},
+    {"AcFORGNO", ops::AcFORGNO, P::None},
+    {"AcFORGName", ops::AcFORGName, P::None},
+    {"AcFAccNo", ops::AcFAccNo, P::None},
+    // shaping
+    {"AcEKeyInLength", nullptr, P::P1},
+    {"AcEUpperCase", nullptr, P::None},
+    {"AcELowerCase", nullptr, P::None},
+    {"AcVComboBox", nullptr, P::None},
+    {"AcVMemo", nullptr, P::None},
 };
 
 } // namespace

@@ -9,6 +9,10 @@
 //
 // A step whose name is neither in the registry nor a lookup is skipped; the key-in lists such
 // names once per template selection.
+//
+// An operation is a function of its group's file under ops/ (declared in ops/Ops.h) working on
+// the key-in through StepContext, with the helpers of ops/OpHelpers.h; adding one means that
+// function, a row of the registry (InputOps.cpp) and its row in the INPUTCTRL catalogue.
 
 #include <QString>
 #include <QStringList>
@@ -42,12 +46,15 @@ struct StepContext {
     const InputStep& step;
 };
 
+// The parameters a step of an operation reads (the designer shows boxes for these).
+enum class OpParams { None, P1, P1P2 };
+
 struct InputOp {
     const char* name;
-    // Runs the step; nullptr for shaping steps, which do nothing when run.
+    // Runs the step; nullptr for the steps that only shape the field (read while the screen is
+    // built) and for AcEJumpSave, which do nothing when run.
     void (*run)(StepContext&);
-    // Creation-time setting of a field that has this step (its parameter, its shape); may be null.
-    void (*build)(StepContext&);
+    OpParams params;
 };
 
 // The registered operation of this name (case-insensitive), or nullptr.

@@ -25,6 +25,13 @@ QString captionOf(const KeyInController& keyIn, int n) {
     return f->row.caption.isEmpty() ? f->row.icname : f->row.caption;
 }
 
+bool hasClickSteps(const InputField& f) {
+    for (const InputStep& s : f.steps)
+        if (timingOf(s.ac) == StepTiming::Click)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QList<int> keyInColumns(const InputInterface& ii, const QStringList& header) {
@@ -78,6 +85,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
             cellOf.insert(columns[i], cells[i]);
 
         keyIn.AcButPrintAdd();
+        keyIn.clearCopies();
         QList<int> reached;
         int f = keyIn.focusRequest() ? keyIn.focusRequest() : keyIn.nextField(0);
         keyIn.clearFocusRequest();
@@ -98,7 +106,14 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
                            QString("沒有「%1」這個選項（可選：%2）").arg(cell, options.join("、")));
                 result = keyIn.chooseOption(f, index);
                 left = keyIn.focusRequest() > f;
+            } else if (!cell.isEmpty() && hasClickSteps(*field)) {
+                // One click on the empty field.
+                keyIn.setFieldText(f, QString());
+                keyIn.click(f);
             } else if (!cell.isEmpty()) {
+                const int most = keyIn.field(f).maxLength;
+                if (most > 0 && cell.size() > most)
+                    refuse(line, caption, QString("%1 個字，這一欄最多 %2 個字").arg(cell.size()).arg(most));
                 keyIn.change(f, cell);
             }
             if (!result.refused && !left)
@@ -114,7 +129,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
         for (auto it = cellOf.constBegin(); it != cellOf.constEnd(); ++it)
             if (!it.value().isEmpty() && !reached.contains(it.key()))
                 refuse(line, captionOf(keyIn, it.key()),
-                       "輸入時到不了這一欄（欄位未顯示或被跳過），不能填值");
+                       "輸入時到不了這一欄（欄位未顯示、停用或被跳過），不能填值");
 
         QStringList source = keyIn.keyInSourceRow();
         try {
@@ -143,6 +158,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
                            .arg(columnWidth(n)));
         out.working << working;
         out.source << source;
+        out.copies << keyIn.copies();
     }
     return out;
 }

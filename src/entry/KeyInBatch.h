@@ -22,13 +22,16 @@ QList<int> keyInColumns(const InputInterface& ii, const QStringList& header);
 struct KeyInRows {
     QList<QStringList> working; // DST of each line: A1 ... A170
     QList<QStringList> source;  // DSTSRC of each line: A1 ... An
+    QList<int> copies;          // the copies a step set on each line (AcLCopies), 0 none
     QStringList warnings;       // step messages that did not refuse a line, naming line and field
 };
 
-// Keys in `lines` (file line numbers from `firstLine` on) with the controller, which must have
-// built the template with persistence off. `columnWidth(k)` is the width of working column k.
-// Raises quillon::InputError naming line, field caption and reason for the first refused line.
-// Honours stop requests between lines.
+// Keys in `lines` (file line numbers from `firstLine` on). A cell is typed into its field as on the screen
+// (its letters take the field's case; a cell longer than the field takes is refused, never cut); a field with
+// click steps takes a non-empty cell as one click on the empty field. A cell for a field the line does not
+// reach (jumped over, hidden or disabled) is refused. The controller must have built the template with
+// persistence off. `columnWidth(k)` is the width of working column k. Raises quillon::InputError naming line,
+// field caption and reason for the first refused line. Honours stop requests between lines.
 KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QList<QStringList>& lines,
                      int firstLine, const std::function<int(int)>& columnWidth);
 

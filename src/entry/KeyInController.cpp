@@ -3,6 +3,7 @@
 #include "InputOps.h"
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
+#include "ops/CreationSettings.h"
 #include "platform/base/Error.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Text.h"
@@ -39,10 +40,12 @@ void KeyInController::AcFormDBGrid() {
     m_dm.sel._ORGNO = hasAccount ? acc->trimmed("ORGNO") : QString();
     m_dm.sel._ORGNAME = hasAccount ? acc->trimmed("ORGNAME") : QString();
     m_dm.sel._ACCNO = hasAccount ? acc->trimmed("ACCNO") : QString();
+    accountCorpNo = hasAccount ? acc->trimmed("CORPNO") : QString();
     ds::Dataset* form = m_dm.CDSForm;
     if (!form->isOpen() || form->recNo() == 0)
         throw quillon::InputError("沒有選定的表單範本");
     m_dm.sel._FormName = form->trimmed("FORMNAME");
+    formCorpName = form->trimmed("CORP");
     m_dm._FormCodeReg = form->flag("FORMCODE");
     m_dm.AcFormAttribSet();
     // The account's own print items, else the standard definition's.
@@ -79,11 +82,7 @@ void KeyInController::AcCreateItem() {
     }
     // Creation-time settings of the steps.
     for (const InputField& f : m_ii.fields)
-        for (const InputStep& step : f.steps)
-            if (const InputOp* op = findInputOp(step.ac); op && op->build) {
-                StepContext ctx{*this, f.number, step};
-                op->build(ctx);
-            }
+        applyCreationSettings(state(f.number), f.steps);
     _AcFormCodeInIIOrder = QStringLiteral("未設定");
     for (const InputField& f : m_ii.fields)
         if (f.stepNamed(kFormCodeOp))
@@ -123,6 +122,40 @@ void KeyInController::setFieldVisible(int n, bool visible) {
         return;
     state(n).visible = visible;
     changed(n);
+}
+
+void KeyInController::setFieldEnabled(int n, bool enabled) {
+    if (!hasField(n) || state(n).enabled == enabled)
+        return;
+    state(n).enabled = enabled;
+    changed(n);
+}
+
+void KeyInController::writeField(int n, const QString& text) {
+    const InputField* f = fieldRow(n);
+    if (!f)
+        return;
+    setFieldText(n, text);
+    if (f->row.dstSort > 0)
+        setWorkingValue(f->row.dstSort, text::trimmed(text));
+}
+
+QString KeyInController::typedText(int n, const QString& text) const {
+    switch (field(n).letterCase) {
+    case LetterCase::Upper:
+        return text.toUpper();
+    case LetterCase::Lower:
+        return text.toLower();
+    case LetterCase::AsTyped:
+        break;
+    }
+    return text;
+}
+
+void KeyInController::setCopies(int copies) {
+    m_copies = copies;
+    if (onCopies)
+        onCopies(copies);
 }
 
 int KeyInController::nextField(int n) const {
@@ -195,6 +228,7 @@ void KeyInController::enter(int n) {
     _TEdit = n;
     _IIDSTSort = f->row.dstSort;
     m_focusRequest = 0;
+    m_selectRequest = 0;
     runSteps(n, StepTiming::Enter);
 }
 
@@ -202,7 +236,7 @@ void KeyInController::change(int n, const QString& text) {
     const InputField* f = fieldRow(n);
     if (!f)
         return;
-    setFieldText(n, text);
+    setFieldText(n, typedText(n, text));
     if (f->hasChangeHandler())
         runSteps(n, StepTiming::Change);
 }
@@ -432,7 +466,12 @@ void KeyInController::rocDateCheck(QStringList& source) const {
         const text::DateReading d = text::readDate(value, f.row.caption);
         if (!d.ok())
             throw quillon::InputError(d.error);
-        source[f.number - 1] = text::gregorianDateText(d.date);
+        // A Minguo year/month/day keeps its month and day as written (113/05/01 is 2024/05/01).
+        const qsizetype slash = value.indexOf(QLatin1Char('/'));
+        const bool plain = d.calendar == text::Calendar::Minguo && slash > 0 &&
+                           value.count(QLatin1Char('/')) == 2 && value.size() - slash <= 6;
+        source[f.number - 1] =
+            plain ? QString::number(d.date.year()) + value.mid(slash) : text::gregorianDateText(d.date);
     }
 }
 

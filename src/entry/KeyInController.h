@@ -14,6 +14,7 @@
 #include "InputOps.h"
 #include "KeyInLayout.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,13 +31,18 @@ struct LeaveResult {
     QString reason;       // why (a step's message or error), when refused
 };
 
+enum class LetterCase { AsTyped, Upper, Lower };
+
 struct FieldState {
     QString text;
     bool visible = true;
+    bool enabled = true;
     bool hasControl = false; // left out of the automatic layout (SAVECHECK) when false
     QString previous;        // the text the field had when it was last left (help keyword)
     QString hint;            // the parameter some operations read (set while building)
     int option = -1;         // the option box's selection, -1 none
+    int maxLength = 0;       // the most characters that may be typed, 0 no limit
+    LetterCase letterCase = LetterCase::AsTyped; // what typed letters become
 };
 
 class KeyInController {
@@ -77,7 +83,15 @@ public:
     // Sets a field's text without any event (the screen mirrors what the user typed).
     void setFieldText(int n, const QString& text);
     void setFieldVisible(int n, bool visible);
-    bool isReachable(int n) const { return hasField(n) && field(n).hasControl && field(n).visible; }
+    void setFieldEnabled(int n, bool enabled);
+    // Sets a field's text as a step does: shown, and written into the field's working-row column
+    // (its DSTSORT, when above 0). Every step changes texts through this.
+    void writeField(int n, const QString& text);
+    // A typed text as the field takes it: letters in the field's case.
+    QString typedText(int n, const QString& text) const;
+    bool isReachable(int n) const {
+        return hasField(n) && field(n).hasControl && field(n).visible && field(n).enabled;
+    }
     bool hasField(int n) const { return n >= 1 && n <= m_fields.size(); }
     // The field after n that the focus goes to: a step's request for a later field, else the
     // next visible one; 0 when there is none.
@@ -104,12 +118,28 @@ public:
     void requestFocus(int n) { m_focusRequest = n; }
     int focusRequest() const { return m_focusRequest; }
     void clearFocusRequest() { m_focusRequest = 0; }
+    // The field whose text is to be shown selected (when it has the focus next); 0 none.
+    void requestSelect(int n) { m_selectRequest = n; }
+    int selectRequest() const { return m_selectRequest; }
+    void clearSelectRequest() { m_selectRequest = 0; }
+    // Now, by the clock (the system clock unless `clock` is set).
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    // The copies of the print sequence a step has set (AcLCopies); 0 when none has.
+    void setCopies(int copies);
+    int copies() const { return m_copies; }
+    void clearCopies() { m_copies = 0; }
 
     // ---- hooks -----------------------------------------------------------------------------
     std::function<void(const QString&)> onMessage; // a message to show
     std::function<void(const QString&)> notice;    // unknown steps, no print items
     std::function<void(int)> onFieldChanged;       // text, visibility or option of field n changed
     std::function<void(StepContext&)> runLookup;   // lookups ("ACSQL..."), when they are built
+    std::function<void(int)> onCopies;             // a step set the copies of the print sequence
+    std::function<QDateTime()> clock;              // tests set the time the steps see
+
+    // ---- the selection as the fill-in steps read it (set by AcFormDBGrid) ---------------------
+    QString accountCorpNo; // the chosen account's institution code (ACCOUNT.CORPNO)
+    QString formCorpName;  // the template's institution name (FORM.CORP)
 
     // ---- state fields ----------------------------------------------------------------------
     int _TEdit = 0; // the current field
@@ -149,6 +179,8 @@ private:
     bool m_persist = true;
     bool m_unknownListed = false;
     int m_focusRequest = 0;
+    int m_selectRequest = 0;
+    int m_copies = 0;
     QStringList m_stepMessages; // messages of the steps of the event being handled
 };
 

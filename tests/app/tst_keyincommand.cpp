@@ -30,6 +30,8 @@ struct Case {
     QStringList notOnPage1 = {};
     QString prtno = {}; // PRTNO of the crossing lines and 禁止背書轉讓 afterwards, as "0/1"
     QString saved = {}; // --save-only: the description the lines are filed under (nothing printed)
+    QString step = {};        // a further input step "ICNAME|AC|P1" on the demo cheque
+    QStringList notSaid = {}; // fragments the messages must not hold
 };
 
 const QByteArray kCaptions = "受款人\t金額\t發票日期\t附註\n";
@@ -183,6 +185,51 @@ void TestKeyInCommand::cases_data() {
                 .more = {"--save-only", "說明"},
                 .exit = 1,
                 .says = {"第 3 行"}};
+    QTest::newRow("a date as seven Minguo digits")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t12345\t1130415\t\n",
+                .pages = 1,
+                .onPage1 = {"113", "4", "15"}};
+    QTest::newRow("line 2: an amount that is no number")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t一萬\t2024/05/01\t\n" + kLine2,
+                .exit = 1,
+                .says = {"第 2 行", "金額", "請輸入數字"},
+                .notSaid = {"第 3 行"}};
+    QTest::newRow("a cell for a hidden field") << Case{.file = kCaptions + "甲\t2\t2024/05/01\t附註\n",
+                                                       .exit = 1,
+                                                       .says = {"第 2 行「發票日期」", "到不了"},
+                                                       .step = "QRDBText002|AcLChooseOne|"};
+    QTest::newRow("a hidden field left empty")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t2\t\t附註\n",
+                .pages = 1,
+                .step = "QRDBText002|AcLChooseOne|"};
+    QTest::newRow("a cell longer than the field takes")
+        << Case{.file = kCaptions + "甲\t1\t2024/05/01\t三月份貨款\n",
+                .exit = 1,
+                .says = {"第 2 行「附註」", "最多 4 個字"},
+                .step = "QRDBText004|AcEKeyInLength|4"};
+    QTest::newRow("a mark") << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\tx\n",
+                                    .pages = 1,
+                                    .onPage1 = {"已付訖"},
+                                    .step = "QRDBText004|AcMCheckButton|已付訖"};
+    QTest::newRow("copies set by a step")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t3\n" +
+                        "青嵐貿易有限公司\t678\t113/6/2\t\n",
+                .pages = 4,
+                .step = "QRDBText004|AcLCopies|"};
+    QTest::newRow("a fill-in reads the chosen account")
+        << Case{.setup = "account",
+                .file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\n",
+                .more = {"--user", "0012"},
+                .pages = 1,
+                .onPage1 = {"0012"},
+                .payeeTop = 52,
+                .accno = "0012",
+                .step = "QRDBText004|AcFAccNo|"};
+    QTest::newRow("a fill-in without an account warns")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\n",
+                .says = {"警告", "第 2 行「附註」", "先設定「常用 > 基本資料 > 銀行帳號」"},
+                .pages = 1,
+                .step = "QRDBText004|AcFAccNo|"};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
@@ -212,6 +259,13 @@ void TestKeyInCommand::cases() {
         }
         if (c.setup == "uncrossed")
             db.execute("DELETE FROM FORMITEM WHERE QRCAPTION = 'CrossedCheck'");
+        if (!c.step.isEmpty()) {
+            const QStringList step = c.step.split('|');
+            db.execute(
+                "INSERT INTO INPUTPROC (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, IPSORT, CAPTION, AC, P1) "
+                "VALUES ('TW', '998', 'TWDEMO01', ?, 5, ?, ?, ?)",
+                {fb::Value(step[0]), fb::Value(step[1]), fb::Value(step[1]), fb::Value(step[2])});
+        }
         if (c.setup == "account") {
             for (const QString accno : {"0012", "0099"})
                 db.execute("INSERT INTO ACCOUNT (COUNTRYSN, CORPNO, ORGNO, ORGNAME, ACCNO) "
@@ -253,6 +307,8 @@ void TestKeyInCommand::cases() {
     QVERIFY2(p.exitCode() == c.exit, qPrintable(QString("exit %1\n%2%3").arg(p.exitCode()).arg(out, err)));
     for (const QString& s : c.says)
         QVERIFY2(err.contains(s), qPrintable(QString("「%1」 not in:\n%2").arg(s, err)));
+    for (const QString& s : c.notSaid)
+        QVERIFY2(!err.contains(s), qPrintable(QString("「%1」 in:\n%2").arg(s, err)));
 
     fb::Connection db;
     db.open(data::connectOptions(dir));

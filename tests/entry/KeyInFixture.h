@@ -64,6 +64,21 @@ protected:
                                      {"IPITEM", Value(options[i])}});
     }
 
+    // A step with its parameters.
+    void addStepWith(const QString& form, const QString& icname, int sort, const QString& ac,
+                     const QString& p1, const QString& p2 = {}) {
+        using fb::Value;
+        insert("INPUTPROC", {{"COUNTRYSN", Value("TW")},
+                             {"CORPNO", Value(m_corpNo)},
+                             {"FORMNO", Value(form)},
+                             {"ICFIELDNAME", Value(icname)},
+                             {"IPSORT", Value(qint64(sort))},
+                             {"CAPTION", Value(ac)},
+                             {"AC", Value(ac)},
+                             {"P1", Value(p1)},
+                             {"P2", Value(p2)}});
+    }
+
     // A plain template with one data text per working column 1 ... n.
     void addPlainTemplate(const QString& form, int columns) {
         QList<Item> items;

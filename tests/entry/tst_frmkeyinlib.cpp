@@ -1,13 +1,17 @@
 // The key-in screen offscreen on the demo cheque, through its named controls: typing into a
 // field and leaving it fills the working row, Enter moves on, a window activation is no leave,
-// rebuilding clears the panel, and a picture of the panel at 1280 x 800 for a look.
+// rebuilding clears the panel, and a picture of the panel at 1280 x 800 for a look. Steps on the
+// screen: a jump moves the focus, a choice hides a field, a message box does not leave twice, and
+// the demo cheque's date typed as seven digits shows and prints as a Minguo date.
 
 #include "KeyInFixture.h"
+#include "PdfText.h"
 #include "entry/FrmKeyinLib.h"
 #include "platform/widgets/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,21 @@ void type(QWidget* w, const QString& text) {
         QCoreApplication::sendEvent(w, &release);
     }
 }
+
+// Messages in a real modal box, as the user sees them: the box takes the focus and gives it back.
+class BoxDialogs : public widgets::ScriptedDialogs {
+public:
+    void information(QWidget* parent, const QString& title, const QString& text) override {
+        widgets::ScriptedDialogs::information(parent, title, text);
+        QDialog box(parent ? parent->window() : nullptr);
+        box.setModal(true);
+        QTimer::singleShot(50, &box, &QDialog::accept);
+        box.exec();
+        // The window system activates the window again.
+        if (parent)
+            parent->window()->activateWindow();
+    }
+};
 
 } // namespace
 
@@ -74,6 +93,10 @@ private slots:
     void dateThatIsNoDateStopsThePrint();
     void enterStaysInMemos();
     void demoChequePicture();
+    void jumpOnEmptyFieldMovesFocus();
+    void chooseTwoHidesNextField();
+    void messageBoxLeavesOnce();
+    void demoChequeSevenDigitDate();
 };
 
 void TestFrmKeyInLib::typeLeaveAndEnterMovesOn() {
@@ -195,6 +218,102 @@ void TestFrmKeyInLib::demoChequePicture() {
         qEnvironmentVariable("QUILLON_TEST_ROOT", QDir::tempPath()) + "/../keyin_demo_cheque.png";
     QVERIFY(m_window->grab().save(png));
     QVERIFY(m_panel->grab().save(QFileInfo(png).absolutePath() + "/keyin_demo_cheque_panel.png"));
+}
+
+void TestFrmKeyInLib::jumpOnEmptyFieldMovesFocus() {
+    addPlainTemplate("KEYIN01", 4);
+    for (int n = 1; n <= 4; ++n)
+        addField("KEYIN01",
+                 Field{QString("QRDBText%1").arg(n, 3, 10, QChar('0')), QString("欄%1").arg(n), n, n});
+    addStepWith("KEYIN01", "QRDBText001", 1, "AcEJumpEditNo", "3");
+    open("KEYIN01");
+    auto* first = control<QLineEdit>("EditII1");
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII3"));
+    // With a text the jump is off: Enter moves on to the next field.
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    type(first, "甲");
+    QTest::keyClick(first, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII2"));
+    QVERIFY(!m_lib->keyIn().blAcEJumpAddress);
+}
+
+void TestFrmKeyInLib::chooseTwoHidesNextField() {
+    addPlainTemplate("KEYIN01", 4);
+    for (int n = 1; n <= 4; ++n)
+        addField("KEYIN01",
+                 Field{QString("QRDBText%1").arg(n, 3, 10, QChar('0')), QString("欄%1").arg(n), n, n});
+    addStepWith("KEYIN01", "QRDBText001", 1, "AcLChooseOne", {});
+    open("KEYIN01");
+    auto* first = control<QLineEdit>("EditII1");
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    type(first, "2");
+    QTest::keyClick(first, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII3"));
+    QVERIFY(control<QLineEdit>("EditII2")->isHidden());
+    QVERIFY(control<QLabel>("StaticText2")->isHidden());
+    QVERIFY(control<QLineEdit>("EditII3")->isVisible());
+    QCOMPARE(dst(1), QString("2"));
+}
+
+void TestFrmKeyInLib::messageBoxLeavesOnce() {
+    BoxDialogs boxes;
+    addPlainTemplate("KEYIN01", 2);
+    addField("KEYIN01", Field{"QRDBText001", "金額", 1, 1});
+    addField("KEYIN01", Field{"QRDBText002", "附註", 2, 2});
+    addStepWith("KEYIN01", "QRDBText001", 1, "AcEKeyNumber", {});
+    open("KEYIN01");
+    auto* amount = control<QLineEdit>("EditII1");
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    type(amount, "一萬");
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), amount); // the field keeps the focus
+    QTest::qWait(100);
+    QCOMPARE(boxes.informations(), QStringList({"請輸入數字"}));
+    QCOMPARE(amount->text(), QString());
+    QCOMPARE(dst(1), QString());
+    type(amount, "1,500");
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII2"));
+    QCOMPARE(amount->text(), QString("1500"));
+    QCOMPARE(dst(1), QString("1500"));
+    QCOMPARE(boxes.informations().size(), 1);
+}
+
+void TestFrmKeyInLib::demoChequeSevenDigitDate() {
+    open("TWDEMO01");
+    const QStringList typed{"台灣範例實業股份有限公司", "12,345", "1130415"};
+    for (int n = 1; n <= 3; ++n) {
+        auto* e = control<QLineEdit>("EditII" + QString::number(n));
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        type(e, typed[n - 1]);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII4"));
+    QCOMPARE(control<QLineEdit>("EditII3")->text(), QString("113/4/15"));
+    QCOMPARE(control<QLineEdit>("EditII2")->text(), QString("12345"));
+    QCOMPARE(dst(3), QString("2024/4/15"));
+    QVERIFY(m_panel->grab().save(qEnvironmentVariable("QUILLON_TEST_ROOT", QDir::tempPath()) +
+                                 "/../keyin_demo_cheque_date.png"));
+
+    // The printed cheque carries the date in the year, month and day gaps.
+    printing::PrintRequest request;
+    request.pdfFile = m_dir + "/cheque.pdf";
+    entry::printKeyIn(m_lib->keyIn(), *m_prt, request, {1, false});
+    const QList<testsupport::PdfPage> pages = testsupport::readPdf(request.pdfFile);
+    QCOMPARE(pages.size(), 1);
+    const auto inGap = [&](const QString& word, double left, double right) {
+        for (const testsupport::PdfWord& w : pages[0].words)
+            if (w.text == word && w.mm.left() >= left - 2 && w.mm.right() <= right + 2 && w.mm.top() > 17 &&
+                w.mm.bottom() < 30)
+                return true;
+        return false;
+    };
+    QVERIFY(inGap("113", 125, 147));
+    QVERIFY(inGap("4", 152, 164));
+    QVERIFY(inGap("15", 169, 181));
 }
 
 QTEST_MAIN(TestFrmKeyInLib)

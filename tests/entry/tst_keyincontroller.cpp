@@ -395,6 +395,8 @@ void TestKeyInController::rocDateCheck_data() {
     QTest::addColumn<QString>("stored"); // "!" refused
     QTest::newRow("minguo") << "113/4/15"
                             << "2024/4/15";
+    QTest::newRow("minguo month and day as written") << "113/05/01"
+                                                     << "2024/05/01";
     QTest::newRow("gregorian stays gregorian") << "2024/04/15"
                                                << "2024/4/15";
     QTest::newRow("empty") << ""
