@@ -39,12 +39,11 @@ struct Kept {
     ColumnKind kind = ColumnKind::Text;
 };
 
+// A key-in source row: the columns the records read (kept fields, form number) by number.
 struct KeyInRow {
     int itemNo = 0;
-    QStringList values; // A1 ... A170
-    QString at(int column) const {
-        return column >= 1 && column <= values.size() ? values[column - 1] : QString();
-    }
+    QHash<int, QString> values; // k: the value of Ak
+    QString at(int column) const { return values.value(column); }
 };
 
 // What every writing operation works from, read once.
@@ -83,21 +82,26 @@ QList<Kept> keptFields(TDM& dm) {
     return kept;
 }
 
-QList<KeyInRow> keyInRows(TDM& dm, const QList<int>& items) {
+// Only the columns the records read, so that a run of many forms does not hold every column of
+// every key-in row.
+QList<KeyInRow> keyInRows(TDM& dm, const QList<int>& items, const QList<int>& columns) {
+    QStringList names{"ITEM_NO"};
+    for (int k : columns)
+        names << rows::columnName(k);
     const fb::Result r =
-        dm.SQLConnection1.execute("SELECT " + dm._DSTFields170 + " FROM DSTSRC ORDER BY ITEM_NO");
+        dm.SQLConnection1.execute("SELECT " + names.join(',') + " FROM DSTSRC ORDER BY ITEM_NO");
     const QSet<int> wanted(items.begin(), items.end());
-    QList<KeyInRow> rows;
+    QList<KeyInRow> result;
     for (const fb::Row& row : r.rows) {
         KeyInRow k;
         k.itemNo = int(row[0].toInt64().value_or(0));
         if (!wanted.isEmpty() && !wanted.contains(k.itemNo))
             continue;
-        for (int c = 1; c < row.size(); ++c)
-            k.values << row[c].toString();
-        rows << k;
+        for (int c = 0; c < columns.size(); ++c)
+            k.values.insert(columns[c], row[c + 1].toString());
+        result << k;
     }
-    return rows;
+    return result;
 }
 
 Context readContext(TDM& dm, const QList<int>& items) {
@@ -105,7 +109,14 @@ Context readContext(TDM& dm, const QList<int>& items) {
     ctx.owner = processing::currentRecordOwner(dm);
     ctx.formCodeField = processing::formCodeField(dm);
     ctx.kept = keptFields(dm);
-    ctx.rows = keyInRows(dm, items);
+    QList<int> columns;
+    for (const Kept& k : ctx.kept)
+        if (k.order >= 1 && k.order <= rows::kColumnCount && !columns.contains(k.order))
+            columns << k.order;
+    if (ctx.formCodeField >= 1 && ctx.formCodeField <= rows::kColumnCount &&
+        !columns.contains(ctx.formCodeField))
+        columns << ctx.formCodeField;
+    ctx.rows = keyInRows(dm, items, columns);
     return ctx;
 }
 

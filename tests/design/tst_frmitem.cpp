@@ -7,6 +7,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "design/FrmItem.h"
+#include "design/PrintItemCommands.h"
 #include "design/widgets/ItemPageView.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/widgets/ScriptedDialogs.h"
@@ -91,6 +92,8 @@ private slots:
     void zoomKeepsMillimetresAndPoints();
     void deleteAndUndo();
     void numberKeysOnly();
+    void contentReference();
+    void escapeClosesAndSaves();
     void clearAnAccountsItemsOrTheTemplate();
     void pictures();
     void screenshots();
@@ -233,6 +236,52 @@ void TestFrmItem::numberKeysOnly() {
     QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(m_dialogs->calls[0].title, QString("waring"));
     QCOMPARE(m_dialogs->calls[0].text, QString("請輸入數字\r"));
+}
+
+void TestFrmItem::contentReference() {
+    open();
+    get<QToolButton>("BBtnQRDBT")->click();
+    get<QComboBox>("CBsegmentNum")->setCurrentText("3");
+    releaseOnPage(QPoint(208, 104));
+    m_w->selectItem("QRDBText019");
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* size = get<QComboBox>("CBQRFontSize");
+    size->setCurrentText("16");
+    emit size->activated(size->currentIndex());
+    get<QToolButton>("SBQRRight")->click();
+    // "群組": the group takes the selected item's look and the content typed for it.
+    get<QLineEdit>("EditQRGV")->setText("甲");
+    get<QPushButton>("ButStrGroup")->click();
+    for (const QString name : {"QRDBText019", "QRDBText020", "QRDBText021"}) {
+        QCOMPARE(column(name, "QRFONTSIZE"), QString("16"));
+        QCOMPARE(column(name, "QRLALIGNMENT"), QString("1"));
+        QCOMPARE(column(name, "QRVALUE"), QString("甲"));
+    }
+    QCOMPARE(column("QRDBText001", "QRVALUE") == "甲", false);
+    // One step undoes the whole group.
+    get<QPushButton>("ButUndo")->click();
+    QCOMPARE(column("QRDBText020", "QRFONTSIZE"), QString("12"));
+    // "全部" asks first; cancelled, nothing changes; confirmed, every data text changes.
+    get<QLineEdit>("EditQRGV")->clear();
+    get<QPushButton>("ButStrAll")->click();
+    QCOMPARE(m_dialogs->questions().value(0).text, QString("要修改所有「套印項目」的內容屬性嗎?"));
+    QCOMPARE(column("QRDBText001", "QRFONTSIZE") == "16", false);
+    m_dialogs->answerQuestions({true});
+    get<QPushButton>("ButStrAll")->click();
+    QCOMPARE(column("QRDBText001", "QRFONTSIZE"), QString("16"));
+    QCOMPARE(column("QRDBText005", "QRFONTSIZE"), QString("16"));
+    QCOMPARE(column("QRLabel001", "QRFONTSIZE") == "16", false);
+}
+
+void TestFrmItem::escapeClosesAndSaves() {
+    open();
+    const QRectF before = m_w->model().geometry("QRDBText001");
+    m_w->undoStack().push(
+        new design::GeometryCommand(m_w->model(), {{"QRDBText001", before.translated(5, 0)}}, 1));
+    QCOMPARE(column("QRDBText001", "QRLEFT").toDouble(), before.left());
+    QTest::keyClick(m_w.get(), Qt::Key_Escape);
+    QVERIFY(!m_w->isVisible());
+    QCOMPARE(column("QRDBText001", "QRLEFT").toDouble(), before.left() + 5);
 }
 
 void TestFrmItem::clearAnAccountsItemsOrTheTemplate() {
