@@ -178,7 +178,12 @@ void TFormDataDPLib::AcDSTSrcToDST() {
         sql += " WHERE ITEM_NO = " + quoted(dm.CDSDSTSRC->value("ITEM_NO").toString());
     }
     dm.executeWith(dm.CDS, sql);
-    dm.AcDSTShow();
+    // One recalled row is shown in the data module's view of the working rows; a whole import
+    // (thousands of rows of 171 columns) is not loaded into it: the print reads them itself.
+    if (_PrtAll != 0)
+        dm.AcDSTShow();
+    else
+        dm.CDSDST->close();
 }
 
 void TFormDataDPLib::AcCopiesDST() {

@@ -3,7 +3,8 @@
 // rows (DST) between the key-in or import and the print run.
 //
 //   AcDSTSrcToDST          key-in source rows (DSTSRC, column A + IIORDER) become working rows
-//                          (column A + DSTSORT); _PrtAll 0: every row, else the current one only
+//                          (column A + DSTSORT); _PrtAll 0: every row (the data module's view of
+//                          DST is closed, not loaded), else the current one only (and shown)
 //   AcCopiesDST            the current working row becomes _Copies rows, ITEM_NO 1 ... _Copies
 //   AcIIncDST              the item marked by an AcIInc step is numbered 1, 1 + s, 1 + 2s, ...
 //   AcMonthlyDST           the date of the item marked by AcMonthly moves on one month per row
