@@ -53,6 +53,30 @@ VALUES ('C', '自動帶入', 306, '帶入套印者名稱', 'AcFORGName', '', '',
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('C', '自動帶入', 307, '帶入銀行帳號', 'AcFAccNo', '', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 400, '加總前面幾欄金額', 'AcFAMount', '欄位數目', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 401, '加總指定位置欄位金額', 'AcFAMountD', '欄位位置（往前幾欄，每兩碼一欄）', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 402, '依公式計算前面欄位', 'AcFCalculate', '公式（兩碼位置加運算符號）', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 403, '前兩欄相乘（小計）', 'AcFTotal', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 404, '前兩欄相乘（數量乘單價）', 'AcFTimes', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 405, '計算外加稅額', 'AcFWithoutVAT', '稅率（預設 0.05）', '位數（0 整數，-2 兩位小數）', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 406, '計算內含稅額', 'AcFIncludeVAT', '稅率（預設 0.05）', '位數（0 整數，-2 兩位小數）', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 407, '計算稅額（整數）', 'AcFCalTax', '內含稅填 2，否則為稅率', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 408, '四捨五入', 'AcFRounding', '位數（0 整數，-2 兩位小數）', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 409, '帶入欄位到計算式', 'AcShift', '計算式（@01 代表欄位 1）', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 410, '計算式求值', 'AcCalRun', '計算式', '位數（-2 兩位小數）', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('D', '計算', 411, '進入時帶入欄位並計算', 'AcFCal', '計算式（@01 代表欄位 1）', '位數（-2 兩位小數）', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('E', '流程', 500, '空白時跳過幾欄', 'AcEJumpAddress', '跳過欄數', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('E', '流程', 501, '空白時跳到指定欄位', 'AcEJumpEditNo', '欄位編號', '', '');
@@ -72,6 +96,14 @@ INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('F', '勾選', 602, '點一下切換打勾', 'AcMCheckButton', '勾選符號', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('F', '勾選', 603, '點一下單選打勾', 'AcMRadioButton', '勾選符號', '同組欄位編號', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('G', '編號', 700, '印出後流水號加一', 'AcFSerialNumber', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('G', '編號', 701, '每日重編流水號', 'AcFDateSN', '流水號位數（預設 3）', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('G', '編號', 702, '帶入下一個登錄票號', 'AcFFormCode', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('G', '編號', 703, '票號加一', 'AcEValuePlus', '', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('H', '控制項', 800, '下拉選項', 'AcVComboBox', '存選項序號', '存選項文字', '1');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)

@@ -45,6 +45,25 @@ const InputOp kOps[] = {
     {"AcFORGNO", ops::AcFORGNO, P::None},
     {"AcFORGName", ops::AcFORGName, P::None},
     {"AcFAccNo", ops::AcFAccNo, P::None},
+    // sums, products, formulas and tax
+    {"AcFAMount", ops::AcFAMount, P::P1},
+    {"AcFAMountD", ops::AcFAMountD, P::P1},
+    {"AcFCalculate", ops::AcFCalculate, P::P1},
+    {"AcFTotal", ops::AcFTotal, P::None},
+    {"AcFTimes", ops::AcFTotal, P::None},
+    {"AcFWithoutVAT", ops::AcFWithoutVAT, P::P1P2},
+    {"AcFIncludeVAT", ops::AcFIncludeVAT, P::P1P2},
+    {"AcFCalTax", ops::AcFCalTax, P::P1},
+    {"AcFRounding", ops::AcFRounding, P::P1},
+    // the calculator
+    {"AcShift", ops::AcShift, P::P1},
+    {"AcCalRun", ops::AcCalRun, P::P1P2},
+    {"AcFCal", ops::AcFCal, P::P1P2},
+    // serial and form numbers
+    {"AcEValuePlus", ops::AcEValuePlus, P::None},
+    {"AcFSerialNumber", ops::AcFSerialNumber, P::None},
+    {"AcFDateSN", ops::AcFDateSN, P::P1},
+    {"AcFFormCode", ops::AcFFormCode, P::None},
     // shaping
     {"AcEKeyInLength", nullptr, P::P1},
     {"AcEUpperCase", nullptr, P::None},

@@ -4,6 +4,7 @@
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
 #include "ops/CreationSettings.h"
+#include "ops/Ops.h"
 #include "platform/base/Error.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Text.h"
@@ -124,6 +125,11 @@ void KeyInController::setFieldVisible(int n, bool visible) {
     changed(n);
 }
 
+void KeyInController::setPrevious(int n, const QString& text) {
+    if (hasField(n))
+        state(n).previous = text;
+}
+
 void KeyInController::setFieldEnabled(int n, bool enabled) {
     if (!hasField(n) || state(n).enabled == enabled)
         return;
@@ -200,6 +206,8 @@ void KeyInController::runStep(int n, const InputStep& step) {
     if (isLookup(step.ac)) {
         if (runLookup)
             runLookup(ctx);
+        else
+            ops::lookup(ctx);
         return;
     }
     const InputOp* op = findInputOp(step.ac);

@@ -84,6 +84,8 @@ public:
     void setFieldText(int n, const QString& text);
     void setFieldVisible(int n, bool visible);
     void setFieldEnabled(int n, bool enabled);
+    // Sets the text a field had when it was last left (the serial steps start from it).
+    void setPrevious(int n, const QString& text);
     // Sets a field's text as a step does: shown, and written into the field's working-row column
     // (its DSTSORT, when above 0). Every step changes texts through this.
     void writeField(int n, const QString& text);

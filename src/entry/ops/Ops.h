@@ -2,6 +2,8 @@
 // The input operations, by group. Each runs on the key-in (KeyInController) for the field its
 // step belongs to; the registry (InputOps.cpp) names them.
 
+#include <QString>
+
 namespace entry {
 struct StepContext;
 }
@@ -45,5 +47,33 @@ void AcFKeepData(StepContext& c);
 void AcFORGNO(StepContext& c);
 void AcFORGName(StepContext& c);
 void AcFAccNo(StepContext& c);
+
+// Sums, products, formulas, tax and rounding (SumOps.cpp).
+void AcFAMount(StepContext& c);
+void AcFAMountD(StepContext& c);
+void AcFCalculate(StepContext& c);
+void AcFTotal(StepContext& c); // also AcFTimes
+void AcFWithoutVAT(StepContext& c);
+void AcFIncludeVAT(StepContext& c);
+void AcFCalTax(StepContext& c);
+void AcFRounding(StepContext& c);
+
+// The calculator (CalcOps.cpp).
+void AcShift(StepContext& c);
+void AcCalRun(StepContext& c);
+void AcFCal(StepContext& c);
+
+// Lookups: "ACSQL..." steps, run when the field is left (LookupOps.cpp).
+void lookup(StepContext& c);
+
+// Serial and form numbers (NumberOps.cpp).
+void AcEValuePlus(StepContext& c);
+void AcFSerialNumber(StepContext& c);
+void AcFDateSN(StepContext& c);
+void AcFFormCode(StepContext& c);
+// The form code value plus one: a text of up to 7 digits, or the last 7 digits of a longer text,
+// counts on at its width; otherwise the last run of digits does, and a text ending in another
+// character becomes empty. Digits are ASCII only.
+QString incrementedSerial(const QString& s);
 
 } // namespace entry::ops
