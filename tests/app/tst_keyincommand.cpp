@@ -28,8 +28,8 @@ struct Case {
     QString accno = {};       // ACCNO of the saved rows
     bool rows = false;        // run with --rows instead of --keyin
     QStringList notOnPage1 = {};
-    QString prtno = {}; // PRTNO of the crossing lines and 禁止背書轉讓 afterwards, as "0/1"
-    QString saved = {}; // --save-only: the description the lines are filed under (nothing printed)
+    QString prtno = {};       // PRTNO of the crossing lines and 禁止背書轉讓 afterwards, as "0/1"
+    QString saved = {};       // --save-only: the description the lines are filed under (nothing printed)
     QString step = {};        // a further input step "ICNAME|AC|P1" on the demo cheque
     QStringList notSaid = {}; // fragments the messages must not hold
 };

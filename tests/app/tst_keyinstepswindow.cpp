@@ -112,8 +112,8 @@ void TestKeyInStepsWindow::sevenDigitDateAndCopies() {
     for (const testsupport::PdfPage& page : pages) {
         const auto inGap = [&page](const QString& word, double left, double right) {
             for (const testsupport::PdfWord& w : page.words)
-                if (w.text == word && w.mm.left() >= left - 2 && w.mm.right() <= right + 2 && w.mm.top() > 17 &&
-                    w.mm.bottom() < 30)
+                if (w.text == word && w.mm.left() >= left - 2 && w.mm.right() <= right + 2 &&
+                    w.mm.top() > 17 && w.mm.bottom() < 30)
                     return true;
             return false;
         };
