@@ -22,12 +22,9 @@ int runImport(const CommandLine& cl, const std::function<void(TFormPrt&)>& befor
     // Files named on the command line are relative to where the command was given.
     const QString inputFile = QFileInfo(cl.importFile).absoluteFilePath();
     const QString pdf = cl.pdf.isEmpty() ? QString() : QFileInfo(cl.pdf).absoluteFilePath();
-    if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
-        std::fprintf(stderr, "%s\n", qPrintable(QString("無法進入目錄 %1").arg(cl.dir)));
+    if (!enterProgramDir(cl))
         return kExitFailed;
-    }
     const QString programDir = QDir::currentPath();
-    warnAboutSettings(programDir);
     // The file comes first: one that cannot be read leaves the database untouched.
     sheet::Rows sheetRows;
     try {
@@ -37,11 +34,8 @@ int runImport(const CommandLine& cl, const std::function<void(TFormPrt&)>& befor
     }
     TDM dm;
     printing::CupsPrinterSource printers;
-    dm.setPrinterSource(&printers);
-    if (!dm.StartUp())
-        return reportFailure(quillon::Error(dm.startError()));
-    if (!dm.startNote().isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(dm.startNote()));
+    if (const int failed = startDataModule(dm, printers))
+        return failed;
     TFormPrt prt(dm);
     // A printed run files its key-in record and print records.
     records::installPrintRecords(prt);

@@ -318,16 +318,31 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
 
 } // namespace
 
+bool enterProgramDir(const CommandLine& cl) {
+    if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString("無法進入目錄 %1").arg(cl.dir)));
+        return false;
+    }
+    warnAboutSettings(QDir::currentPath());
+    return true;
+}
+
+int startDataModule(TDM& dm, data::PrinterSource& printers) {
+    dm.setPrinterSource(&printers);
+    if (!dm.StartUp())
+        return reportFailure(quillon::Error(dm.startError()));
+    if (!dm.startNote().isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(dm.startNote()));
+    return 0;
+}
+
 int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& beforeRun) {
     const bool keyin = !cl.keyinFile.isEmpty();
     // Files named on the command line are relative to where the command was given.
     const QString inputFile = QFileInfo(keyin ? cl.keyinFile : cl.rowsFile).absoluteFilePath();
     const QString pdf = cl.pdf.isEmpty() ? QString() : QFileInfo(cl.pdf).absoluteFilePath();
-    if (!cl.dir.isEmpty() && !QDir::setCurrent(cl.dir)) {
-        std::fprintf(stderr, "%s\n", qPrintable(QString("無法進入目錄 %1").arg(cl.dir)));
+    if (!enterProgramDir(cl))
         return kExitFailed;
-    }
-    warnAboutSettings(QDir::currentPath());
     // The rows come first: a file that cannot be printed leaves the database untouched.
     QList<QStringList> rows;
     try {
@@ -339,11 +354,8 @@ int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& before
     }
     TDM dm;
     printing::CupsPrinterSource printers;
-    dm.setPrinterSource(&printers);
-    if (!dm.StartUp())
-        return reportFailure(quillon::Error(dm.startError()));
-    if (!dm.startNote().isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(dm.startNote()));
+    if (const int failed = startDataModule(dm, printers))
+        return failed;
     TFormPrt prt(dm);
     // A printed run files its print records (which registered form numbers were used).
     records::installPrintRecords(prt);

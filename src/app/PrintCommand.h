@@ -11,6 +11,9 @@
 class TDM;
 class TFormPrt;
 
+namespace data {
+class PrinterSource;
+}
 namespace entry {
 class KeyInController;
 }
@@ -28,6 +31,13 @@ void chooseForPrint(TDM& dm, entry::KeyInController& keyIn, const CommandLine& c
 // The run's request for the output options (--pdf, --printer, --preview, --form-picture); the
 // input file is never replaced by the PDF.
 printing::PrintRequest requestOf(const CommandLine& cl, const QString& pdf, const QString& inputFile);
+
+// Makes --dir the current directory and warns about a settings file others can read; false (after
+// saying why) when the directory cannot be entered.
+bool enterProgramDir(const CommandLine& cl);
+// Starts the data module of a command on `printers`, saying the start note; 0, or the exit code of
+// a start that failed (after saying why).
+int startDataModule(TDM& dm, data::PrinterSource& printers);
 
 int runPrint(const CommandLine& cl, const std::function<void(TFormPrt&)>& beforeRun = {});
 
