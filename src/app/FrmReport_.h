@@ -97,10 +97,11 @@ public slots:
     void AcFormItem();   // "套印內容"
     // The item designer on the selected template and form user, modal.
     void openItemDesigner();
-    void AcCopyForm(); // "建立副本"
-    void AcWebSite();  // "網站"
-    void AcPrtRecord();  // "套印記錄"
-    void AcImportPrt();  // "匯入套印"
+    void AcCopyForm();  // "建立副本"
+    void AcWebSite();   // "網站"
+    void AcPrtRecord(); // "套印記錄"
+    void AcImportPrt(); // "匯入套印"
+    void AcOrg();       // "基本資料"
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
     void AcRestoreSelection(bool afterExchange);

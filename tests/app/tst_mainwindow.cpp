@@ -494,7 +494,7 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(menu->currentIndex(), 0);
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
-    for (const char* name : {"LabExchange", "LabORG", "LabCustomer", "LabProducts",
+    for (const char* name : {"LabExchange", "LabCustomer", "LabProducts",
                              "LabDataIO", "LabKeyInDP", "LabNOReg"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
