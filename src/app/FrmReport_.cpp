@@ -14,6 +14,7 @@
 #include "printing/FrmPrt.h"
 #include "printing/FrmPrtSet1.h"
 #include "records/FrmPrtRecord.h"
+#include "reference/FrmORG1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,11 +245,11 @@ void TFormReport::buildMenu(QWidget* parent) {
     };
     QWidget* common = page("TSCommon", "常用");
     menuLabel(common, "LabExchange", "表格引用", false);
-    menuLabel(common, "LabORG", "基本資料", false);
+    menuLabel(common, "LabORG", "基本資料", true, &TFormReport::AcOrg);
     menuLabel(common, "LabPrinter", "印表機", m_printers != nullptr, &TFormReport::AcPrinterSet);
     menuLabel(common, "LabImportPrt", "匯入套印", true, &TFormReport::AcImportPrt);
     QWidget* file = page("TSFile", "檔案");
-    menuLabel(file, "LabORG2", "基本資料", false);
+    menuLabel(file, "LabORG2", "基本資料", true, &TFormReport::AcOrg);
     menuLabel(file, "LabCustomer", "客戶管理", false);
     menuLabel(file, "LabProducts", "物品管理", false);
     menuLabel(file, "LabDataIO", "外部資料", false);
@@ -1073,6 +1074,25 @@ void TFormReport::AcRestoreSelection(bool afterExchange) {
             m_hooks.nextFormCode();
         listSavedRecords();
     });
+}
+
+void TFormReport::AcOrg() {
+    // The screen lists its own accounts on the account list and closes it; the list as it was
+    // comes back for the restore below.
+    ds::Dataset* acc = m_dm.CDSAcc;
+    const bool wasOpen = acc->isOpen();
+    const QString sql = wasOpen ? acc->sql() : QString();
+    const QString accno = wasOpen ? acc->trimmed("ACCNO") : QString();
+    {
+        TFormORG1 screen(m_dm, this);
+        screen.exec();
+    }
+    if (wasOpen)
+        attempt([&] {
+            m_dm.openWith(acc, sql);
+            acc->locate({"ACCNO"}, {accno});
+        });
+    AcRestoreAfterOrganisations();
 }
 
 void TFormReport::AcRestoreAfterOrganisations() {

@@ -495,7 +495,7 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
     for (const char* name :
-         {"LabExchange", "LabORG", "LabCustomer", "LabProducts", "LabDataIO", "LabKeyInDP", "LabNOReg"}) {
+         {"LabExchange", "LabCustomer", "LabProducts", "LabDataIO", "LabKeyInDP", "LabNOReg"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
