@@ -53,6 +53,8 @@ VALUES ('C', '自動帶入', 306, '帶入套印者名稱', 'AcFORGName', '', '',
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('C', '自動帶入', 307, '帶入銀行帳號', 'AcFAccNo', '', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('C', '自動帶入', 308, '依客戶名稱找出客戶編號', 'AcALikeCustomer', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('D', '計算', 400, '加總前面幾欄金額', 'AcFAMount', '欄位數目', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('D', '計算', 401, '加總指定位置欄位金額', 'AcFAMountD', '欄位位置（往前幾欄，每兩碼一欄）', '', '');
@@ -88,6 +90,8 @@ INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('E', '流程', 504, '依 1 或 2 啟用欄位', 'AcLRange', '填 1 啟用的欄位', '填 2 啟用的欄位', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('E', '流程', 505, '設定列印份數', 'AcLCopies', '', '', '');
+INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
+VALUES ('E', '流程', 506, '新客戶名稱分到後兩欄', 'AcEFontNumSplit', '超過幾個字才分兩行', '字數（有填時優先）', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)
 VALUES ('F', '勾選', 600, '有輸入就打勾', 'AcEInputCheckButton', '勾選符號', '', '');
 INSERT INTO INPUTCTRL (ICTYPE, ICNAME, ICTYPESORT, CAPTION, AC, PL1, PL2, PL3)

@@ -48,6 +48,14 @@ TFormKeyInLib::TFormKeyInLib(TDM& dm, TFormPrt* prt, QObject* parent)
     m_keyIn.onFieldChanged = [this](int n) { showField(n); };
     m_keyIn.onMessage = [this](const QString& m) { widgets::dialogs().information(_FormPanel, kTitle, m); };
     m_keyIn.notice = [this](const QString& m) { widgets::dialogs().information(_FormPanel, kTitle, m); };
+    m_keyIn.onAlert = [this](const QString& title, const QString& text, bool warning) {
+        const QString shown = title.isEmpty() ? kTitle : title;
+        if (warning)
+            widgets::dialogs().warning(_FormPanel, shown, text);
+        else
+            widgets::dialogs().information(_FormPanel, shown, text);
+    };
+    m_keyIn.onCustomersChanged = [this] { m_dm.AcCustomerShow(); };
 }
 
 TFormKeyInLib::~TFormKeyInLib() {
@@ -136,6 +144,9 @@ void TFormKeyInLib::createControls() {
                     e->setCursorPosition(cursor);
                 }
                 m_keyIn.change(n, typed);
+                // A change step may send the focus elsewhere (a customer found by name).
+                if (m_keyIn.focusRequest() > 0)
+                    followFocusRequest(n);
             });
             w = e;
             break;

@@ -45,6 +45,8 @@ const InputOp kOps[] = {
     {"AcFORGNO", ops::AcFORGNO, P::None},
     {"AcFORGName", ops::AcFORGName, P::None},
     {"AcFAccNo", ops::AcFAccNo, P::None},
+    {"AcALikeCustomer", ops::AcALikeCustomer, P::None},
+    {"AcEFontNumSplit", ops::AcEFontNumSplit, P::P1P2},
     // sums, products, formulas and tax
     {"AcFAMount", ops::AcFAMount, P::P1},
     {"AcFAMountD", ops::AcFAMountD, P::P1},

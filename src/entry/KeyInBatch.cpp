@@ -2,6 +2,7 @@
 
 #include "KeyInController.h"
 #include "data/RowTables.h"
+#include "ops/Ops.h"
 #include "platform/base/Error.h"
 #include "platform/base/Interrupt.h"
 #include "platform/text/Text.h"
@@ -55,7 +56,7 @@ QList<int> keyInColumns(const InputInterface& ii, const QStringList& header) {
 }
 
 KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QList<QStringList>& lines,
-                     int firstLine, const std::function<int(int)>& columnWidth) {
+                     int firstLine, const std::function<int(int)>& columnWidth, bool printing) {
     KeyInRows out;
     QStringList messages;
     // The controller's hooks point here while the lines are keyed in, and back when done.
@@ -93,6 +94,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
             reached << f;
             const QString caption = captionOf(keyIn, f);
             messages.clear();
+            keyIn.clearAlerts();
             keyIn.enter(f);
             const QString cell = cellOf.value(f);
             LeaveResult result;
@@ -120,6 +122,8 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
                 result = keyIn.leave(f);
             if (result.refused)
                 refuse(line, caption, result.reason);
+            if (!keyIn.alerts().isEmpty())
+                refuse(line, caption, keyIn.alerts().join("；"));
             for (const QString& m : messages)
                 out.warnings << QString("第 %1 行「%2」：%3").arg(line).arg(caption, m);
             const int next = keyIn.nextField(f);
@@ -131,6 +135,15 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
                 refuse(line, captionOf(keyIn, it.key()),
                        "輸入時到不了這一欄（欄位未顯示、停用或被跳過），不能填值");
 
+        if (printing) {
+            try {
+                ops::customerWriteAtPrint(keyIn);
+            } catch (const quillon::Interrupted&) {
+                throw;
+            } catch (const quillon::Error& e) {
+                refuse(line, {}, "客戶資料無法存檔：" + e.message());
+            }
+        }
         QStringList source = keyIn.keyInSourceRow();
         try {
             keyIn.rocDateCheck(source);

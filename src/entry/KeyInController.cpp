@@ -179,6 +179,15 @@ void KeyInController::message(const QString& text) {
         onMessage(text);
 }
 
+void KeyInController::alert(const QString& text, const QString& title, bool warning) {
+    m_stepMessages << text;
+    m_alerts << text;
+    if (onAlert)
+        onAlert(title, text, warning);
+    else if (onMessage)
+        onMessage(text);
+}
+
 // ---- working row ------------------------------------------------------------------------------
 
 void KeyInController::setWorkingValue(int column, const QString& value) {
@@ -292,6 +301,21 @@ bool KeyInController::exitSteps(int n, LeaveResult& result) {
 }
 
 LeaveResult KeyInController::exitHandling(int n) {
+    LeaveResult result = fieldLeft(n);
+    if (result.refused || !fieldRow(n))
+        return result;
+    // The lookup block; a customer write the database refuses is shown, the fields stay.
+    try {
+        ops::lookupBlockLeft(*this, n);
+    } catch (const quillon::Interrupted&) {
+        throw;
+    } catch (const quillon::Error& e) {
+        alert(e.message());
+    }
+    return result;
+}
+
+LeaveResult KeyInController::fieldLeft(int n) {
     LeaveResult result;
     const InputField* f = fieldRow(n);
     if (!f)

@@ -117,6 +117,13 @@ public:
 
     // ---- for the steps ---------------------------------------------------------------------
     void message(const QString& text); // a step's message to the user
+    // A step's message that keying in without a user cannot get past (a refused formula, a sum set
+    // up wrongly, an amount out of range, a refused lookup or customer write, no form number left):
+    // shown like a message (with its title and a warning icon when given), and collected, so that
+    // the command line refuses the line.
+    void alert(const QString& text, const QString& title = {}, bool warning = false);
+    const QStringList& alerts() const { return m_alerts; }
+    void clearAlerts() { m_alerts.clear(); }
     void requestFocus(int n) { m_focusRequest = n; }
     int focusRequest() const { return m_focusRequest; }
     void clearFocusRequest() { m_focusRequest = 0; }
@@ -133,6 +140,9 @@ public:
 
     // ---- hooks -----------------------------------------------------------------------------
     std::function<void(const QString&)> onMessage; // a message to show
+    // An alert to show; when unset, onMessage shows its text.
+    std::function<void(const QString& title, const QString& text, bool warning)> onAlert;
+    std::function<void()> onCustomersChanged; // a customer was inserted or updated
     std::function<void(const QString&)> notice;    // unknown steps, no print items
     std::function<void(int)> onFieldChanged;       // text, visibility or option of field n changed
     std::function<void(StepContext&)> runLookup;   // lookups ("ACSQL..."), when they are built
@@ -157,9 +167,18 @@ public:
     bool blAcEJumpAddress = false;
     std::array<QString, 16> _KeepEditText; // kept values of fields 1 to 15 (index 0 unused)
     QString _TWDate;
-    bool _Mergen = false;
-    QString _SQLQueryData1;
-    int _IIKeyValue = 0;
+    // Lookups and the customer they may write (see ops/CustomerOps.cpp).
+    bool _Mergen = false;        // the last lookup ended in a merge: no customer write at print
+    bool _AddQuery = false;      // a customer number not found: a new customer is being keyed in
+    bool _GetCustomer = false;   // the last lookup found its row
+    QString _SQLQueryData1;      // the lookup of the new customer (its AC); empty: update
+    QString _SQLQueryData2;      // the name of the field that started it
+    QString _AC;                 // the lookup last read
+    int _IIKeyNum = 0;           // the lookup block: first field, 0 when closed
+    int _IIItemNum = 0;          // its last field
+    int _IIKeyValue = 0;         // the fields of the block left so far (from 1)
+    int _EditEnterNo = 0;        // the field last left while a block was open
+    int _EditRange = 0;          // the field of the last lookup
 
 private:
     void runSteps(int n, StepTiming timing);
@@ -170,7 +189,9 @@ private:
     FieldState& state(int n);
     const InputField* fieldRow(int n) const { return m_ii.field(n); }
     void changed(int n);
+    // Leaving a field: its steps (fieldLeft), then the lookup block.
     LeaveResult exitHandling(int n);
+    LeaveResult fieldLeft(int n);
 
     TDM& m_dm;
     TFormPrt* m_prt;
@@ -184,6 +205,7 @@ private:
     int m_selectRequest = 0;
     int m_copies = 0;
     QStringList m_stepMessages; // messages of the steps of the event being handled
+    QStringList m_alerts;       // alerts since the caller last cleared them
 };
 
 } // namespace entry

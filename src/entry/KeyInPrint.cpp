@@ -1,5 +1,7 @@
 #include "KeyInPrint.h"
 
+#include "ops/Ops.h"
+
 #include "KeyInController.h"
 #include "data/FrmDM_.h"
 #include "data/RowTables.h"
@@ -82,8 +84,9 @@ void AcRocDateCheck(KeyInController& keyIn) {
 
 void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request) {
     TDM& dm = keyIn.dm();
-    // The looked-up customer is saved or updated here once lookups are built (AcQueryDataUpdate,
-    // AcQueryDataSave); until then there is none.
+    // The looked-up customer is updated, or the new one inserted, before printing; a write the
+    // database refuses stops the print with the fields as typed.
+    ops::customerWriteAtPrint(keyIn);
     dm._Printed = false;
     prt.AcGoPrinting(request);
     AcPrtRecordToDay(dm);

@@ -25,7 +25,7 @@ struct Case {
 };
 
 QString dataFile(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../importing/data/" + name;
+    return QStringLiteral(QUILLON_TESTS_DIR "/importing/data/") + name;
 }
 
 QString count(fb::Connection& c, const QString& sql) {

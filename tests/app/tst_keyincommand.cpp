@@ -230,6 +230,28 @@ void TestKeyInCommand::cases_data() {
                 .says = {"警告", "第 2 行「附註」", "先設定「常用 > 基本資料 > 銀行帳號」"},
                 .pages = 1,
                 .step = "QRDBText004|AcFAccNo|"};
+    QTest::newRow("a formula cell is worked out")
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t1200*3\n",
+                .pages = 1,
+                .onPage1 = {"3600"},
+                .notOnPage1 = {"1200*3"},
+                .step = "QRDBText004|AcCalRun|"};
+    QTest::newRow("line 3: a formula the calculator refuses")
+        << Case{.file = kCaptions + kLine1 + "台灣範例實業股份有限公司\t1\t2024/05/01\t1200*\n",
+                .exit = 1,
+                .says = {"第 3 行「附註」", "計算式輸入錯誤或超出計算範圍！！"},
+                .step = "QRDBText004|AcCalRun|"};
+    QTest::newRow("a sum set up wrongly refuses the line")
+        << Case{.file = kCaptions + kLine1,
+                .exit = 1,
+                .says = {"第 2 行「附註」", "金額加總「欄位數目」未設定"},
+                .step = "QRDBText004|AcFAMount|9"};
+    QTest::newRow("a customer found by number fills the payee")
+        << Case{.setup = "customer",
+                .file = kCaptions + "\t1\t2024/05/01\tC01\n",
+                .pages = 1,
+                .onPage1 = {"青嵐貿易有限公司"},
+                .step = "QRDBText004|ACSQLCust|"};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
@@ -256,6 +278,17 @@ void TestKeyInCommand::cases() {
                     "INSERT INTO INPUTPROCITEM (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, AC, IPSORT, IPITEM) "
                     "VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', 'AcVComboBox', ?, ?)",
                     {fb::Value(i++), fb::Value(option)});
+        }
+        if (c.setup == "customer") {
+            // Customer C01; the lookup on 附註 copies its number there and its name into 受款人.
+            db.execute("INSERT INTO CUSTOMER (CUSTNO, CUSTNAME) VALUES ('C01', '青嵐貿易有限公司')");
+            int order = 0;
+            for (const auto& [column, target] :
+                 QList<QPair<QString, QString>>{{"CUSTNO", "QRDBText004"}, {"CUSTNAME", "QRDBText001"}})
+                db.execute("INSERT INTO SQLTXT (COUNTRYSN, CORPNO, FORMNO, AC, SQLTYPE, STABLE, SFIELDKEY, SFIELD, "
+                           "DFIELD, FIELDORDER) VALUES ('TW', '998', 'TWDEMO01', 'ACSQLCust', 0, 'CUSTOMER', "
+                           "'CUSTNO', ?, ?, ?)",
+                           {fb::Value(column), fb::Value(target), fb::Value(++order)});
         }
         if (c.setup == "uncrossed")
             db.execute("DELETE FROM FORMITEM WHERE QRCAPTION = 'CrossedCheck'");

@@ -97,6 +97,7 @@ private slots:
     void chooseTwoHidesNextField();
     void messageBoxLeavesOnce();
     void demoChequeSevenDigitDate();
+    void formulaFieldOnScreen();
 };
 
 void TestFrmKeyInLib::typeLeaveAndEnterMovesOn() {
@@ -314,6 +315,33 @@ void TestFrmKeyInLib::demoChequeSevenDigitDate() {
     QVERIFY(inGap("113", 125, 147));
     QVERIFY(inGap("4", 152, 164));
     QVERIFY(inGap("15", 169, 181));
+}
+
+// A formula left in a calculator field shows its value; a refused one says so in a warning box
+// titled "出錯" and empties the field, and the focus stays.
+void TestFrmKeyInLib::formulaFieldOnScreen() {
+    addPlainTemplate("KEYIN01", 2);
+    addField("KEYIN01", Field{"QRDBText001", "金額", 1, 1});
+    addField("KEYIN01", Field{"QRDBText002", "附註", 2, 2});
+    addStepWith("KEYIN01", "QRDBText001", 1, "AcCalRun", {});
+    open("KEYIN01");
+    auto* amount = control<QLineEdit>("EditII1");
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    type(amount, "1200*3");
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII2"));
+    QCOMPARE(amount->text(), QString("3600"));
+    QCOMPARE(dst(1), QString("3600"));
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    amount->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    amount->clear();
+    type(amount, "1200*");
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QTRY_COMPARE(m_dialogs.warnings(), QStringList{"計算式輸入錯誤或超出計算範圍！！"});
+    QCOMPARE(m_dialogs.calls.last().title, QString("出錯"));
+    QCOMPARE(amount->text(), QString());
+    QCOMPARE(dst(1), QString());
 }
 
 QTEST_MAIN(TestFrmKeyInLib)

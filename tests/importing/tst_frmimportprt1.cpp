@@ -24,7 +24,7 @@ using namespace testsupport;
 
 namespace {
 QString dataFile(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data/" + name;
+    return QStringLiteral(QUILLON_TESTS_DIR "/importing/data/") + name;
 }
 } // namespace
 

@@ -38,7 +38,7 @@ using printing::PreviewViewer;
 namespace {
 
 const QString kChequePicture =
-    QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../image/FormImage/TWDEMO01.png";
+    QStringLiteral(QUILLON_TESTS_DIR "/../image/FormImage/TWDEMO01.png");
 
 // Three cheques: payee, amount, date and memo over the blank cheque's picture, one to a page.
 report::PreparedReport chequePages() {

@@ -23,7 +23,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString kReference = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/demo_cheque.png";
+const QString kReference = QStringLiteral(QUILLON_TESTS_DIR "/printing/demo_cheque.png");
 
 // Pixels that match no pixel of the other picture at the same place or one pixel away, within
 // `tolerance` in every colour channel, counted both ways (what one picture has and the other

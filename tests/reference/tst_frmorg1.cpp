@@ -271,6 +271,81 @@ private slots:
         QCOMPARE(control<QLineEdit>(screen, "EditORGNAME")->text(), QString("乙公司"));
         screen.reject();
     }
+
+    // Typing an institution code searches the account's country by prefix: exactly one match
+    // fills the name, several leave it; without a country the code box says so.
+    void institutionSearchAsYouType() {
+        widgets::ScriptedDialogs dialogs;
+        insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9871")},
+                        {"CORPNAME", fb::Value("第一測試銀行")}});
+        insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9872")},
+                        {"CORPNAME", fb::Value("第二測試銀行")}});
+        insert("CORP", {{"COUNTRYSN", fb::Value("US")}, {"CORPNO", fb::Value("9873")},
+                        {"CORPNAME", fb::Value("外國銀行")}});
+        TFormORG1 screen(*m_dm);
+        open(screen);
+        control<QTabWidget>(screen, "PCBase")->setCurrentIndex(2);
+        control<QPushButton>(screen, "ToButAppend")->click();
+        focus(screen, "EditCORPNO");
+        QCOMPARE(dialogs.messages(), QStringList{"請先選擇區域"});
+        dialogs.clear();
+        auto* country = control<QComboBox>(screen, "CBCountry");
+        const int tw = country->findData("TW");
+        country->setCurrentIndex(tw);
+        emit country->activated(tw);
+        focus(screen, "EditACCNO");
+        focus(screen, "EditCORPNO");
+        QCOMPARE(dialogs.messages(), QStringList());
+        type(screen, "EditCORPNO", "987");
+        QCOMPARE(control<QLineEdit>(screen, "EditCORP")->text(), QString());
+        type(screen, "EditCORPNO", "9873");
+        QCOMPARE(control<QLineEdit>(screen, "EditCORP")->text(), QString());
+        type(screen, "EditCORPNO", "9872");
+        QCOMPARE(control<QLineEdit>(screen, "EditCORP")->text(), QString("第二測試銀行"));
+        // Away from the code box typing there is not a search.
+        focus(screen, "EditACCNO");
+        auto* code = control<QLineEdit>(screen, "EditCORPNO");
+        code->setText("9871");
+        emit code->textEdited("9871");
+        QCOMPARE(control<QLineEdit>(screen, "EditCORP")->text(), QString("第二測試銀行"));
+        screen.reject();
+    }
+
+    // The list editor buttons open their editors and refill the drop-downs afterwards.
+    void listEditorButtonsRefill() {
+        widgets::ScriptedDialogs dialogs;
+        TFormORG1 screen(*m_dm);
+        QStringList opened;
+        screen.showEditor = [&](QDialog& editor) {
+            opened << editor.metaObject()->className();
+            if (opened.size() == 1)
+                insert("COUNTRY", {{"SN", fb::Value("ZZ")}, {"NAME", fb::Value("測試國")}});
+            else
+                insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9999")},
+                                {"CORPNAME", fb::Value("新測試銀行")}});
+        };
+        open(screen);
+        control<QTabWidget>(screen, "PCBase")->setCurrentIndex(2);
+        auto* country = control<QComboBox>(screen, "CBCountry");
+        QCOMPARE(country->findData("ZZ"), -1);
+        control<QPushButton>(screen, "ButCountry")->click();
+        QCOMPARE(opened, QStringList{"TFormCountry"});
+        QVERIFY(country->findData("ZZ") >= 0);
+        QVERIFY(country->itemText(country->findData("ZZ")).contains("測試國"));
+        // The current account is at TW: the institution editor lists TW's and the drop-down refills.
+        auto* corp = control<QComboBox>(screen, "CBCORP");
+        QVERIFY(corp->findText("9999", Qt::MatchStartsWith) < 0);
+        control<QPushButton>(screen, "Button1")->click();
+        QCOMPARE(opened, (QStringList{"TFormCountry", "TFormCorp"}));
+        QVERIFY(corp->findText("9999", Qt::MatchStartsWith) >= 0);
+        QCOMPARE(dialogs.messages(), QStringList());
+        // A new account without a country: the institution button says so and opens nothing.
+        control<QPushButton>(screen, "ToButAppend")->click();
+        control<QPushButton>(screen, "Button1")->click();
+        QCOMPARE(dialogs.messages(), QStringList{"請先選擇區域"});
+        QCOMPARE(opened.size(), 2);
+        screen.reject();
+    }
 };
 
 QTEST_MAIN(TestFrmOrg1)

@@ -77,7 +77,7 @@ public:
     }
 
     // The PPD of the queue with trays.
-    static QString traysPpd() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/trays.ppd"; }
+    static QString traysPpd() { return QStringLiteral(QUILLON_TESTS_DIR "/support/trays.ppd"); }
 
     // Runs lpadmin against this server; returns its error text, empty on success.
     QString lpadmin(const QStringList& args) const {

@@ -91,7 +91,7 @@ namespace {
 // Evaluates the field's text; `leaving` refuses the entry when the expression is refused.
 void calculate(StepContext& c, bool leaving) {
     if (textOf(c).isEmpty()) {
-        c.keyIn.message(kNoFormula);
+        c.keyIn.alert(kNoFormula, QStringLiteral("提示"), true);
     } else {
         const QString text = calculatorText(textOf(c));
         setText(c, text);
@@ -113,7 +113,7 @@ void calculate(StepContext& c, bool leaving) {
             shown = valueText(value, places);
         }
         if (shown.isEmpty()) {
-            c.keyIn.message(kBadFormula);
+            c.keyIn.alert(kBadFormula, QStringLiteral("出錯"), true);
             setText(c, QString());
             if (leaving)
                 c.keyIn._AcErr = true;

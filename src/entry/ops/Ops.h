@@ -6,6 +6,7 @@
 
 namespace entry {
 struct StepContext;
+class KeyInController;
 }
 
 namespace entry::ops {
@@ -65,6 +66,16 @@ void AcFCal(StepContext& c);
 
 // Lookups: "ACSQL..." steps, run when the field is left (LookupOps.cpp).
 void lookup(StepContext& c);
+
+// The customer record (CustomerOps.cpp). The writes raise quillon::InputError for refused lookup
+// rows and fb::DbError for what the database refuses.
+void AcQueryDataSave(KeyInController& k);   // inserts the new customer from the fields
+void AcQueryDataUpdate(KeyInController& k); // updates the looked-up customer from the fields
+void customerWriteAtPrint(KeyInController& k);
+// Field m was left: counts it in the lookup block and writes the customer at its last field.
+void lookupBlockLeft(KeyInController& k, int m);
+void AcALikeCustomer(StepContext& c);
+void AcEFontNumSplit(StepContext& c);
 
 // Serial and form numbers (NumberOps.cpp).
 void AcEValuePlus(StepContext& c);

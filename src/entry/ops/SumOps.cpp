@@ -19,7 +19,7 @@ template <typename F> void guarded(StepContext& c, F compute) {
     try {
         compute();
     } catch (const MoneyRange& e) {
-        c.keyIn.message(e.message());
+        c.keyIn.alert(e.message());
     }
 }
 
@@ -74,7 +74,7 @@ void AcFAMount(StepContext& c) {
     const QString& hint = c.keyIn.field(c.field).hint;
     const auto count = readCount(hint);
     if (!count || c.field - *count <= 0) {
-        c.keyIn.message(QStringLiteral("金額加總「欄位數目」未設定"));
+        c.keyIn.alert(QStringLiteral("金額加總「欄位數目」未設定"));
         return;
     }
     guarded(c, [&] {
@@ -89,7 +89,7 @@ void AcFAMount(StepContext& c) {
 void AcFAMountD(StepContext& c) {
     const QString hint = text::trimmed(c.keyIn.field(c.field).hint);
     if (c.field <= hint.size() / 2) {
-        c.keyIn.message(QStringLiteral("金額加總「欄位位置」未設定"));
+        c.keyIn.alert(QStringLiteral("金額加總「欄位位置」未設定"));
         return;
     }
     guarded(c, [&] {
@@ -105,7 +105,7 @@ void AcFCalculate(StepContext& c) {
     const QString hint = text::trimmed(c.keyIn.field(c.field).hint);
     const int terms = int(hint.size() / 3);
     if (c.field <= terms) {
-        c.keyIn.message(QStringLiteral("未指定欄位計算"));
+        c.keyIn.alert(QStringLiteral("未指定欄位計算"));
         return;
     }
     guarded(c, [&] {

@@ -1056,6 +1056,16 @@ void Connection::afterRollback(std::function<void()> hook) {
         m_levels.back().onRollback.push_back(std::move(hook));
 }
 
+QStringList Connection::columnsOf(const QString& table) {
+    const Result r = execute("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                             "ORDER BY RDB$FIELD_POSITION",
+                             {Value(table)});
+    QStringList columns;
+    for (const Row& row : r.rows)
+        columns << row[0].toString().trimmed();
+    return columns;
+}
+
 Result Connection::execute(const QString& sql, const QList<Value>& params) {
     requireUsable();
     // Preparing needs a transaction; use the caller's or a short one of our own.

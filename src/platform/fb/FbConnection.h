@@ -11,6 +11,7 @@
 #include "FbValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +64,10 @@ public:
 
     Result execute(const QString& sql, const QList<Value>& params = {});
     std::unique_ptr<Statement> prepare(const QString& sql);
+    // The column names of a table or view (upper case, as stored), in their order; empty when the
+    // database has no such relation. The name is compared exactly (Firebird stores unquoted names in
+    // upper case).
+    QStringList columnsOf(const QString& table);
     // The connection's own prepared statement for this text, prepared on first use and kept until
     // close(). The reference stays valid until close() or until kCachedStatements other texts have
     // been asked for since (the least recently used statement is dropped first).

@@ -24,6 +24,10 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
     showBox(parent, QMessageBox::Information, title, text);
 }
 
+void QtDialogs::warning(QWidget* parent, const QString& title, const QString& text) {
+    showBox(parent, QMessageBox::Warning, title, text);
+}
+
 void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
     showBox(parent, QMessageBox::Critical, title, text);
 }

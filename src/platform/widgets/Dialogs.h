@@ -22,6 +22,8 @@ public:
     virtual ~Dialogs() = default;
     // A message for the user's information (information icon).
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A warning (warning icon).
+    virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     // A failure (error icon).
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     // A question answered yes (OK) or no (Cancel); `defaultAnswer` is the button Enter presses.
@@ -42,6 +44,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text, bool defaultAnswer,
                   Answers answers = Answers::YesNo) override;

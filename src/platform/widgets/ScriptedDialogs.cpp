@@ -17,7 +17,7 @@ QStringList ScriptedDialogs::texts(Kind kind) const {
 QStringList ScriptedDialogs::messages() const {
     QStringList out;
     for (const Call& c : calls)
-        if (c.kind == Kind::Information || c.kind == Kind::Error)
+        if (c.kind == Kind::Information || c.kind == Kind::Warning || c.kind == Kind::Error)
             out << c.text;
     return out;
 }
@@ -32,6 +32,10 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::questions() const {
 
 void ScriptedDialogs::information(QWidget* parent, const QString& title, const QString& text) {
     calls << Call{Kind::Information, parent, title, text, {}, false, Answers::YesNo, {}};
+}
+
+void ScriptedDialogs::warning(QWidget* parent, const QString& title, const QString& text) {
+    calls << Call{Kind::Warning, parent, title, text, {}, false, Answers::YesNo, {}};
 }
 
 void ScriptedDialogs::error(QWidget* parent, const QString& title, const QString& text) {

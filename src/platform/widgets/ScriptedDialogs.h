@@ -16,7 +16,7 @@ namespace widgets {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveFile, OpenFile, Color };
+    enum class Kind { Information, Warning, Error, Question, SaveFile, OpenFile, Color };
 
     struct Call {
         Kind kind;
@@ -40,15 +40,17 @@ public:
     void answerColors(const QList<QColor>& colors) { m_colors += colors; }
 
     QList<Call> calls;
-    // The texts of the information and error messages, in order.
+    // The texts of the information, warning and error messages, in order.
     QStringList messages() const;
     QStringList informations() const { return texts(Kind::Information); }
+    QStringList warnings() const { return texts(Kind::Warning); }
     QStringList errors() const { return texts(Kind::Error); }
     QList<Call> questions() const;
     // Forgets the calls (the scripted answers not yet given stay).
     void clear() { calls.clear(); }
 
     void information(QWidget* parent, const QString& title, const QString& text) override;
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text, bool defaultAnswer,
                   Answers answers = Answers::YesNo) override;

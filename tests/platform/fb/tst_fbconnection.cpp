@@ -42,6 +42,7 @@ private slots:
     void refusedValues_data();
     void refusedValues();
     void rowCountsAndReturning();
+    void columnsOfATable();
     void explicitTransaction();
     void nestedLevels_data();
     void nestedLevels();
@@ -194,6 +195,16 @@ void TestFbConnection::rowCountsAndReturning() {
     m_conn.execute("INSERT INTO T (K) VALUES (6)");
     QCOMPARE(m_conn.execute("UPDATE T SET S = 1").affected, 2);
     QCOMPARE(m_conn.execute("DELETE FROM T").affected, 2);
+}
+
+void TestFbConnection::columnsOfATable() {
+    const QStringList columns = m_conn.columnsOf("T");
+    QVERIFY(columns.size() > 3);
+    QCOMPARE(columns.mid(0, 3), (QStringList{"K", "C", "V"}));
+    QCOMPARE(m_conn.columnsOf("NO_SUCH_TABLE"), QStringList());
+    // The name is a value, never part of the statement.
+    QCOMPARE(m_conn.columnsOf("T' OR 1=1 --"), QStringList());
+    QCOMPARE(m_conn.columnsOf("t"), QStringList());
 }
 
 void TestFbConnection::explicitTransaction() {

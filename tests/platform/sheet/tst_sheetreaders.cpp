@@ -14,7 +14,7 @@
 namespace {
 
 QString dataFile(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../importing/data/" + name;
+    return QStringLiteral(QUILLON_TESTS_DIR "/importing/data/") + name;
 }
 
 // The rows every fixture holds: a header, CJK text, an apostrophe, leading zeros, a number cell,
