@@ -190,9 +190,9 @@ QWidget* TFormItem::buildLeftPanel() {
     CBQRLAutoSize->setChecked(true);
     checks->addWidget(CBQRReSet);
     checks->addWidget(CBQRLAutoSize);
+    checks->addWidget(buildSnapRow(panel));
     checks->addStretch(1);
     v->addLayout(checks);
-    v->addWidget(buildSnapRow(panel));
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
@@ -974,16 +974,16 @@ QWidget* TFormItem::buildSnapRow(QWidget* parent) {
     CBSnapStep->addItem(QStringLiteral("1"), 1.0);
     CBSnapStep->addItem(QStringLiteral("0.5"), 0.5);
     CBSnapStep->setToolTip(QStringLiteral("格線間距（公釐）"));
+    CBSnapStep->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     h->addWidget(CBSnap);
     h->addWidget(CBSnapStep);
-    h->addWidget(new QLabel(QStringLiteral("公釐"), row));
-    h->addStretch(1);
     return row;
 }
 
 QGroupBox* TFormItem::buildGroupPosGroup(QWidget* parent) {
     GBGroupPos = named(new QGroupBox(QStringLiteral("群組位置"), parent), "GBGroupPos");
     auto* h = new QHBoxLayout(GBGroupPos);
+    h->setContentsMargins(6, 2, 6, 4);
     BitBtn1 = toolButton("BitBtn1", QStringLiteral("→"), QStringLiteral("左邊項目"), GBGroupPos);
     BitBtn2 = toolButton("BitBtn2", QStringLiteral("←"), QStringLiteral("右邊項目"), GBGroupPos);
     BBtnDivide = toolButton("BBtnDivide", QStringLiteral("↹"), QStringLiteral("分散對齊"), GBGroupPos);
@@ -1000,6 +1000,7 @@ QGroupBox* TFormItem::buildGroupPosGroup(QWidget* parent) {
 QGroupBox* TFormItem::buildItemValueGroup(QWidget* parent) {
     GBItemValue = named(new QGroupBox(QStringLiteral("設定項目值"), parent), "GBItemValue");
     auto* g = new QGridLayout(GBItemValue);
+    g->setContentsMargins(6, 2, 6, 4);
     ButGetItemValue = named(new QPushButton(QStringLiteral("取得"), GBItemValue), "ButGetItemValue");
     ButGetItemValue->setToolTip(QStringLiteral("取得所選項目的位置與大小（公釐）"));
     g->addWidget(ButGetItemValue, 0, 0, 2, 1);
