@@ -908,6 +908,9 @@ void TFormItem::ButImageClick() {
 // ---- undo and closing -------------------------------------------------------------------------
 
 void TFormItem::undoOrRedo(bool undo) {
+    // A drag under way ends here: its steps so far are one step like any other.
+    endDragMacro();
+    m_drag.reset();
     if (undo ? !m_undo.canUndo() : !m_undo.canRedo())
         return;
     attempt([&] {
@@ -926,6 +929,8 @@ void TFormItem::undoOrRedo(bool undo) {
 }
 
 void TFormItem::done(int result) {
+    endDragMacro();
+    m_drag.reset();
     // Closing is never refused: what cannot be saved is said, and the screen closes.
     attempt([&] { AcQRSelfSave(); });
     QDialog::done(result);
@@ -1085,7 +1090,15 @@ design::SnapGrid TFormItem::snapGrid() const {
     return design::SnapGrid{CBSnap->isChecked(), CBSnapStep->currentData().toDouble()};
 }
 
+void TFormItem::endDragMacro() {
+    if (m_dragMacro) {
+        m_undo.endMacro();
+        m_dragMacro = false;
+    }
+}
+
 void TFormItem::pagePressed(const QPointF& px) {
+    endDragMacro();
     m_nudgeItem.clear();
     if (m_armed)
         return; // the new items are placed where the button is released
@@ -1100,6 +1113,7 @@ void TFormItem::pagePressed(const QPointF& px) {
 }
 
 void TFormItem::handlePressed(const QString& code, const QPointF&) {
+    endDragMacro();
     m_nudgeItem.clear();
     if (m_selected.isEmpty() || m_armed)
         return;
@@ -1126,10 +1140,7 @@ void TFormItem::pageMoved(const QPointF& px) {
 }
 
 void TFormItem::pageReleased(const QPointF& px) {
-    if (m_dragMacro) {
-        m_undo.endMacro();
-        m_dragMacro = false;
-    }
+    endDragMacro();
     if (m_armed) {
         m_drag.reset();
         AcQRInsertToQRBand(px);

@@ -198,6 +198,7 @@ private:
     QGroupBox* buildGroupPosGroup(QWidget* parent);
     QGroupBox* buildItemValueGroup(QWidget* parent);
     void connectPlacement();
+    void endDragMacro();
     void pagePressed(const QPointF& px);
     void handlePressed(const QString& code, const QPointF& px);
     void pageMoved(const QPointF& px);

@@ -137,6 +137,7 @@ private slots:
     void arrowKeysAndUndoOnThePage();
     void snapGridOnTheScreen();
     void resizeHandlesEndWhenTheFocusLeavesThePage();
+    void leavingASizeBoxEndsSizeToContent();
     void placementScreenshot();
 };
 
@@ -673,6 +674,28 @@ void TestFrmItem::resizeHandlesEndWhenTheFocusLeavesThePage() {
     resize->setChecked(true);
     get<QTabWidget>("PageControl1")->setCurrentIndex(1);
     QVERIFY(!resize->isChecked());
+}
+
+void TestFrmItem::leavingASizeBoxEndsSizeToContent() {
+    open();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    get<QToolButton>("BBtnQRDBT")->click();
+    releaseOnPage(QPoint(208, 104));
+    const QRectF box = m_w->model().geometry("QRDBText019");
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("T"));
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    // Leaving the top box changes nothing; leaving a filled width box ends size-to-content, the
+    // item keeping its size.
+    get<QPushButton>("ButGetItemValue")->click();
+    get<QLineEdit>("EditTempTop")->setFocus();
+    get<QLineEdit>("EditTempLeft")->setFocus();
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("T"));
+    get<QLineEdit>("EditTempWidth")->setFocus();
+    get<QLineEdit>("EditTempHeight")->setFocus();
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("F"));
+    QVERIFY(!get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    QCOMPARE(m_w->model().geometry("QRDBText019"), box);
 }
 
 void TestFrmItem::placementScreenshot() {
