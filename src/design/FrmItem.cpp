@@ -1,6 +1,7 @@
 #include "FrmItem.h"
 
 #include "DesignerPage.h"
+#include "Placement.h"
 #include "PrintItemCommands.h"
 #include "TemplateDelete.h"
 #include "data/FrmDM_.h"
@@ -78,6 +79,33 @@ QComboBox* numberBox(const char* name, int from, int to, int shown, QWidget* par
     return b;
 }
 
+// The row's size-to-content switched on or off: texts and pictures by QRAUTOSIZE, pictures and data
+// pictures stretched when it is off.
+void setSizeToContent(ItemRow& r, ItemKind kind, bool on) {
+    if (design::isTextKind(kind) || kind == ItemKind::Image)
+        r.set("QRAUTOSIZE", Value(on ? "T" : "F"));
+    if (kind == ItemKind::Image || kind == ItemKind::DataImage)
+        r.set("QRSTRETCH", Value(on ? "F" : "T"));
+}
+
+bool sizedToContent(const ItemRow& r, ItemKind kind) {
+    if (design::isTextKind(kind) || kind == ItemKind::Image)
+        return r.flag("QRAUTOSIZE");
+    if (kind == ItemKind::DataImage)
+        return !r.flag("QRSTRETCH");
+    return false;
+}
+
+// Millimetres as the value boxes show them: at most two decimals, no trailing zeros.
+QString mmText(double mm) {
+    QString t = QString::number(mm, 'f', 2);
+    while (t.contains('.') && (t.endsWith('0') || t.endsWith('.')))
+        t.chop(1);
+    return t == "-0" ? QStringLiteral("0") : t;
+}
+
+constexpr double kMaxMm = 10000;
+
 } // namespace
 
 TFormItem::TFormItem(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
@@ -91,6 +119,7 @@ TFormItem::TFormItem(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         design::ItemOwner{m_dm.sel._CountrySN, m_dm.sel._CorpNO, m_dm.sel._FormNO, formUser});
     build();
     connectControls();
+    connectPlacement();
     resize(parent ? parent->size() : QSize(1280, 800));
     attempt([&] { AcFormReSet(); });
 }
@@ -100,6 +129,9 @@ TFormItem::~TFormItem() {
     // the window goes must not reach the items any more.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QLineEdit* e : {EditTempTop, EditTempLeft, EditTempWidth, EditTempHeight})
+        e->removeEventFilter(this);
     m_undo.disconnect(this);
     m_model->changed = nullptr;
 }
@@ -158,6 +190,7 @@ QWidget* TFormItem::buildLeftPanel() {
     CBQRLAutoSize->setChecked(true);
     checks->addWidget(CBQRReSet);
     checks->addWidget(CBQRLAutoSize);
+    checks->addWidget(buildSnapRow(panel));
     checks->addStretch(1);
     v->addLayout(checks);
 
@@ -320,6 +353,8 @@ QWidget* TFormItem::buildTextPage() {
     r->addWidget(ButStrAll);
     v->addWidget(GBQRV);
 
+    v->addWidget(buildGroupPosGroup(TSStr));
+    v->addWidget(buildItemValueGroup(TSStr));
     ButImage = named(new QPushButton(QStringLiteral("圖檔設定"), TSStr), "ButImage");
     v->addWidget(ButImage);
     for (QPushButton* b : {ButStrGroup, ButStrAll, ButImage})
@@ -340,12 +375,6 @@ void TFormItem::showColor(QToolButton* button, int value) {
 }
 
 void TFormItem::connectControls() {
-    connect(QuickRep1, &design::ItemPageView::released, this, [this](const QPointF& px) {
-        if (m_armed)
-            AcQRInsertToQRBand(px);
-        else
-            selectAt(px);
-    });
     connect(BBtnQRLab, &QToolButton::clicked, this, [this] { armKind(ItemKind::Label); });
     connect(BBtnQRDBT, &QToolButton::clicked, this, [this] { armKind(ItemKind::DataText); });
     connect(BBTnQRIma, &QToolButton::clicked, this, [this] { armKind(ItemKind::Image); });
@@ -533,6 +562,8 @@ void TFormItem::AcQRInsertToQRBand(const QPointF& px) {
     design::Batch b;
     b.kind = m_kind;
     b.releasePx = QPointF(std::round(px.x()), std::round(px.y()));
+    if (const design::SnapGrid grid = snapGrid(); grid.on)
+        b.releaseMm = design::snapped(QuickRep1->toMm(px), grid);
     b.zoom = m_zoom;
     b.count = *count;
     b.spacingMm = *spacing;
@@ -574,6 +605,7 @@ void TFormItem::showKindGroups(std::optional<ItemKind> kind) {
     const bool text = kind && design::isTextKind(*kind);
     GBQRLabel->setEnabled(!kind || text);
     GBQRV->setVisible(!kind || *kind == ItemKind::DataText);
+    GBGroupPos->setVisible(!kind || *kind == ItemKind::DataText);
     ButImage->setVisible(!kind || !text);
     for (QWidget* w : {static_cast<QWidget*>(ButQRDel), static_cast<QWidget*>(CBPrint),
                        static_cast<QWidget*>(EditQRCaption), static_cast<QWidget*>(EditQRLValue)})
@@ -617,19 +649,26 @@ void TFormItem::selectItem(const QString& name) {
     const int prtNo = qRound(row->real("PRTNO"));
     CBPrint->setChecked(prtNo == 0);
     RGPrinterName->setChecked(prtNo == 0);
-    const double z = m_zoom / 100.0;
-    EditQRTOP->setText(QString::number(box.top() * z, 'f', 2));
-    EditQRLeft->setText(QString::number(box.left() * z, 'f', 2));
-    EditQRWidth->setText(QLocale(QLocale::English).toString(box.width() * z, 'f', 1));
-    EditQRHeight->setText(QLocale(QLocale::English).toString(box.height() * z, 'f', 1));
     m_showing = false;
+    showHolders();
     showKindGroups(kind);
     showSelection();
     EditQRCaption->selectAll();
 }
 
 void TFormItem::showSelection() {
-    QuickRep1->setSelection(m_selected.isEmpty() ? QRectF() : m_model->geometry(m_selected));
+    QuickRep1->setSelection(m_selected.isEmpty() ? std::nullopt
+                                                 : std::optional<QRectF>(m_model->geometry(m_selected)));
+    QuickRep1->setHandlesShown(CBQRReSet->isChecked());
+}
+
+void TFormItem::showHolders() {
+    const QRectF box = m_model->geometry(m_selected);
+    const double z = m_zoom / 100.0;
+    EditQRTOP->setText(QString::number(box.top() * z, 'f', 2));
+    EditQRLeft->setText(QString::number(box.left() * z, 'f', 2));
+    EditQRWidth->setText(QLocale(QLocale::English).toString(box.width() * z, 'f', 1));
+    EditQRHeight->setText(QLocale(QLocale::English).toString(box.height() * z, 'f', 1));
 }
 
 // ---- editing ----------------------------------------------------------------------------------
@@ -723,15 +762,9 @@ void TFormItem::applyAutoSize() {
     if (!kind)
         return;
     changeSelected(QStringLiteral("自動縮放"), [&](ItemRow& r) {
-        if (design::isTextKind(*kind)) {
-            r.set("QRAUTOSIZE", Value(on ? "T" : "F"));
+        setSizeToContent(r, *kind, on);
+        if (design::isTextKind(*kind))
             fitToContent(r);
-        } else if (*kind == ItemKind::Image) {
-            r.set("QRAUTOSIZE", Value(on ? "T" : "F"));
-            r.set("QRSTRETCH", Value(on ? "F" : "T"));
-        } else if (*kind == ItemKind::DataImage) {
-            r.set("QRSTRETCH", Value(on ? "F" : "T"));
-        }
     });
 }
 
@@ -875,6 +908,9 @@ void TFormItem::ButImageClick() {
 // ---- undo and closing -------------------------------------------------------------------------
 
 void TFormItem::undoOrRedo(bool undo) {
+    // A drag under way ends here: its steps so far are one step like any other.
+    endDragMacro();
+    m_drag.reset();
     if (undo ? !m_undo.canUndo() : !m_undo.canRedo())
         return;
     attempt([&] {
@@ -893,6 +929,8 @@ void TFormItem::undoOrRedo(bool undo) {
 }
 
 void TFormItem::done(int result) {
+    endDragMacro();
+    m_drag.reset();
     // Closing is never refused: what cannot be saved is said, and the screen closes.
     attempt([&] { AcQRSelfSave(); });
     QDialog::done(result);
@@ -909,16 +947,323 @@ void TFormItem::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFormItem::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == EditTempWidth || watched == EditTempHeight))
+        leaveSizeBox(static_cast<QLineEdit*>(watched));
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The millimetre boxes also take the full stop.
+        const bool valueBox = watched == EditTempTop || watched == EditTempLeft || watched == EditTempWidth ||
+                              watched == EditTempHeight;
         const bool allowed = key->text().isEmpty() || (key->text().size() == 1 && key->text()[0].isDigit()) ||
-                             key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backspace ||
-                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                             key->matches(QKeySequence::Paste);
+                             (valueBox && key->text() == ".") || key->key() == Qt::Key_Escape ||
+                             key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
+                             key->key() == Qt::Key_Enter || key->matches(QKeySequence::Paste);
         if (!allowed) {
             widgets::dialogs().information(this, QStringLiteral("waring"), QStringLiteral("請輸入數字\r"));
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- placement --------------------------------------------------------------------------------
+
+QWidget* TFormItem::buildSnapRow(QWidget* parent) {
+    auto* row = named(new QWidget(parent), "PanSnap");
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    CBSnap = named(new QCheckBox(QStringLiteral("格線對齊"), row), "CBSnap");
+    CBSnap->setToolTip(
+        QStringLiteral("拖曳、調整大小與加入的項目落在格線上；輸入的數值、方向鍵與群組位置不受影響"));
+    CBSnapStep = named(new QComboBox(row), "CBSnapStep");
+    CBSnapStep->addItem(QStringLiteral("1"), 1.0);
+    CBSnapStep->addItem(QStringLiteral("0.5"), 0.5);
+    CBSnapStep->setToolTip(QStringLiteral("格線間距（公釐）"));
+    CBSnapStep->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    h->addWidget(CBSnap);
+    h->addWidget(CBSnapStep);
+    return row;
+}
+
+QGroupBox* TFormItem::buildGroupPosGroup(QWidget* parent) {
+    GBGroupPos = named(new QGroupBox(QStringLiteral("群組位置"), parent), "GBGroupPos");
+    auto* h = new QHBoxLayout(GBGroupPos);
+    h->setContentsMargins(6, 2, 6, 4);
+    BitBtn1 = toolButton("BitBtn1", QStringLiteral("→"), QStringLiteral("左邊項目"), GBGroupPos);
+    BitBtn2 = toolButton("BitBtn2", QStringLiteral("←"), QStringLiteral("右邊項目"), GBGroupPos);
+    BBtnDivide = toolButton("BBtnDivide", QStringLiteral("↹"), QStringLiteral("分散對齊"), GBGroupPos);
+    ButGroupTop = toolButton("ButGroupTop", QStringLiteral("╥"), QStringLiteral("靠上對齊"), GBGroupPos);
+    ButGroupLeft = toolButton("ButGroupLeft", QStringLiteral("╞"), QStringLiteral("靠左對齊"), GBGroupPos);
+    for (QToolButton* b : {BitBtn1, BitBtn2, BBtnDivide, ButGroupTop, ButGroupLeft}) {
+        b->setMinimumWidth(40);
+        h->addWidget(b);
+    }
+    h->addStretch(1);
+    return GBGroupPos;
+}
+
+QGroupBox* TFormItem::buildItemValueGroup(QWidget* parent) {
+    GBItemValue = named(new QGroupBox(QStringLiteral("設定項目值"), parent), "GBItemValue");
+    auto* g = new QGridLayout(GBItemValue);
+    g->setContentsMargins(6, 2, 6, 4);
+    ButGetItemValue = named(new QPushButton(QStringLiteral("取得"), GBItemValue), "ButGetItemValue");
+    ButGetItemValue->setToolTip(QStringLiteral("取得所選項目的位置與大小（公釐）"));
+    g->addWidget(ButGetItemValue, 0, 0, 2, 1);
+    struct Box {
+        const char* edit;
+        const char* button;
+        QString label;
+        QLineEdit** editOut;
+        QPushButton** buttonOut;
+    };
+    const Box boxes[] = {
+        {"EditTempTop", "ButSetTop", QStringLiteral("上面"), &EditTempTop, &ButSetTop},
+        {"EditTempLeft", "ButSetLeft", QStringLiteral("左邊"), &EditTempLeft, &ButSetLeft},
+        {"EditTempWidth", "ButSetWidth", QStringLiteral("寬度"), &EditTempWidth, &ButSetWidth},
+        {"EditTempHeight", "ButSetHeight", QStringLiteral("高度"), &EditTempHeight, &ButSetHeight},
+    };
+    int col = 1;
+    for (const Box& b : boxes) {
+        auto* column = new QVBoxLayout;
+        auto* label = new QLabel(b.label, GBItemValue);
+        label->setAlignment(Qt::AlignCenter);
+        *b.editOut = named(new QLineEdit(GBItemValue), b.edit);
+        (*b.editOut)->setToolTip(b.label + QStringLiteral("（公釐）"));
+        (*b.editOut)->setMaximumWidth(60);
+        *b.buttonOut = named(new QPushButton(QStringLiteral("設定"), GBItemValue), b.button);
+        (*b.buttonOut)->setAutoDefault(false);
+        (*b.buttonOut)->setMaximumWidth(60);
+        column->addWidget(label);
+        column->addWidget(*b.editOut);
+        column->addWidget(*b.buttonOut);
+        g->addLayout(column, 0, col++, 2, 1);
+    }
+    ButGetItemValue->setAutoDefault(false);
+    return GBItemValue;
+}
+
+void TFormItem::connectPlacement() {
+    connect(QuickRep1, &design::ItemPageView::pressed, this, [this](const QPointF& px) { pagePressed(px); });
+    connect(QuickRep1, &design::ItemPageView::handlePressed, this,
+            [this](const QString& code, const QPointF& px) { handlePressed(code, px); });
+    connect(QuickRep1, &design::ItemPageView::moved, this, [this](const QPointF& px) { pageMoved(px); });
+    connect(QuickRep1, &design::ItemPageView::released, this,
+            [this](const QPointF& px) { pageReleased(px); });
+    connect(QuickRep1, &design::ItemPageView::nudged, this,
+            [this](int dx, int dy, bool large) { nudge(dx, dy, large); });
+    connect(CBQRReSet, &QCheckBox::toggled, this, [this] { showSelection(); });
+    auto showGrid = [this] {
+        const design::SnapGrid grid = snapGrid();
+        QuickRep1->setGrid(grid.on, grid.stepMm);
+    };
+    connect(CBSnap, &QCheckBox::toggled, this, showGrid);
+    connect(CBSnapStep, &QComboBox::currentIndexChanged, this, showGrid);
+    // "調整大小" ends when the focus leaves page "套印項目管理" for a control other than the page
+    // itself (which takes the focus for the arrow keys) and the box itself.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || !(old == TSItemManage || TSItemManage->isAncestorOf(old)))
+            return;
+        if (now == TSItemManage || TSItemManage->isAncestorOf(now) || now == QuickRep1 ||
+            QuickRep1->isAncestorOf(now) || now == CBQRReSet)
+            return;
+        CBQRReSet->setChecked(false);
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() != TSItemManage)
+            CBQRReSet->setChecked(false);
+    });
+    connect(ButGetItemValue, &QPushButton::clicked, this, [this] { ButGetItemValueClick(); });
+    connect(ButSetTop, &QPushButton::clicked, this, [this] { ButSetClick(Side::Top); });
+    connect(ButSetLeft, &QPushButton::clicked, this, [this] { ButSetClick(Side::Left); });
+    connect(ButSetWidth, &QPushButton::clicked, this, [this] { ButSetClick(Side::Width); });
+    connect(ButSetHeight, &QPushButton::clicked, this, [this] { ButSetClick(Side::Height); });
+    for (QLineEdit* e : {EditTempTop, EditTempLeft, EditTempWidth, EditTempHeight})
+        e->installEventFilter(this);
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BBtnDivide, &QToolButton::clicked, this, [this] { BBtnDivideClick(); });
+    connect(ButGroupTop, &QToolButton::clicked, this, [this] { AcQRGroupAppoint(design::GroupEdge::Top); });
+    connect(ButGroupLeft, &QToolButton::clicked, this, [this] { AcQRGroupAppoint(design::GroupEdge::Left); });
+}
+
+design::SnapGrid TFormItem::snapGrid() const {
+    return design::SnapGrid{CBSnap->isChecked(), CBSnapStep->currentData().toDouble()};
+}
+
+void TFormItem::endDragMacro() {
+    if (m_dragMacro) {
+        m_undo.endMacro();
+        m_dragMacro = false;
+    }
+}
+
+void TFormItem::pagePressed(const QPointF& px) {
+    endDragMacro();
+    m_nudgeItem.clear();
+    if (m_armed)
+        return; // the new items are placed where the button is released
+    const QPointF mm = QuickRep1->toMm(px);
+    const QString name = design::itemAt(*m_model, mm);
+    m_drag.reset();
+    if (name.isEmpty())
+        return;
+    if (name != m_selected)
+        selectItem(name);
+    m_drag = design::itemDrag(name, m_model->geometry(name), mm, m_nextRun++);
+}
+
+void TFormItem::handlePressed(const QString& code, const QPointF&) {
+    endDragMacro();
+    m_nudgeItem.clear();
+    if (m_selected.isEmpty() || m_armed)
+        return;
+    QuickRep1->setFocus();
+    // A size given by hand is no longer the content's: "自動縮放" goes off, in the same undo step.
+    if (CBQRLAutoSize->isChecked()) {
+        m_undo.beginMacro(QStringLiteral("調整大小"));
+        m_dragMacro = true;
+        CBQRLAutoSize->setChecked(false);
+        applyAutoSize();
+    }
+    m_drag = design::handleDrag(m_selected, code, m_model->geometry(m_selected), m_nextRun++);
+}
+
+void TFormItem::pageMoved(const QPointF& px) {
+    if (!m_drag || !m_model->item(m_drag->name))
+        return;
+    const QRectF box = m_drag->boxAt(QuickRep1->toMm(px), snapGrid());
+    if (box == m_model->geometry(m_drag->name))
+        return;
+    auto* step = new design::GeometryCommand(*m_model, {{m_drag->name, box}}, m_drag->id);
+    step->setText(m_drag->handle.isEmpty() ? QStringLiteral("移動套印項目") : QStringLiteral("調整大小"));
+    m_undo.push(step);
+}
+
+void TFormItem::pageReleased(const QPointF& px) {
+    endDragMacro();
+    if (m_armed) {
+        m_drag.reset();
+        AcQRInsertToQRBand(px);
+        return;
+    }
+    if (m_drag) {
+        const QString name = m_drag->name;
+        m_drag.reset();
+        if (m_model->item(name))
+            selectItem(name);
+        return;
+    }
+    selectAt(px);
+}
+
+void TFormItem::nudge(int dx, int dy, bool large) {
+    if (m_selected.isEmpty() || m_drag)
+        return;
+    if (m_nudgeItem != m_selected) {
+        m_nudgeItem = m_selected;
+        m_nudgeRun = m_nextRun++;
+    }
+    const QRectF box = design::nudged(m_model->geometry(m_selected), dx, dy,
+                                      large ? design::kShiftNudgeMm : design::kNudgeMm);
+    auto* step = new design::GeometryCommand(*m_model, {{m_selected, box}}, m_nudgeRun);
+    step->setText(QStringLiteral("微調位置"));
+    m_undo.push(step);
+    m_selectedBox = box;
+    showHolders();
+}
+
+void TFormItem::ButGetItemValueClick() {
+    if (m_selected.isEmpty())
+        return;
+    const QRectF box = m_model->geometry(m_selected);
+    EditTempTop->setText(mmText(box.top()));
+    EditTempLeft->setText(mmText(box.left()));
+    EditTempWidth->setText(mmText(box.width()));
+    EditTempHeight->setText(mmText(box.height()));
+}
+
+void TFormItem::ButSetClick(Side side) {
+    QLineEdit* const edits[] = {EditTempTop, EditTempLeft, EditTempWidth, EditTempHeight};
+    const char* const columns[] = {"QRTOP", "QRLEFT", "QRWIDTH", "QRHEIGHT"};
+    const QStringList names{QStringLiteral("上面"), QStringLiteral("左邊"), QStringLiteral("寬度"),
+                            QStringLiteral("高度")};
+    const int i = int(side);
+    const QString typed = edits[i]->text().trimmed();
+    const auto kind = design::kindOfName(m_selected);
+    if (typed.isEmpty() || !kind || !m_model->item(m_selected))
+        return;
+    bool ok = false;
+    const double mm = typed.toDouble(&ok);
+    if (!ok || mm < 0 || mm > kMaxMm) {
+        widgets::dialogs().error(
+            this, kTitle, QStringLiteral("「%1」請輸入 0 到 %2 的公釐數").arg(names[i]).arg(int(kMaxMm)));
+        return;
+    }
+    const bool size = side == Side::Width || side == Side::Height;
+    changeSelected(names[i], [&](ItemRow& r) {
+        r.set(columns[i], Value(mm));
+        // A size typed by hand is no longer the content's.
+        if (size)
+            setSizeToContent(r, *kind, false);
+    });
+    if (size && *kind != ItemKind::Shape)
+        CBQRLAutoSize->setChecked(false);
+    AcQRSize();
+}
+
+void TFormItem::leaveSizeBox(QLineEdit* box) {
+    const auto kind = design::kindOfName(m_selected);
+    const ItemRow* row = m_model->item(m_selected);
+    if (!kind || !row || box->text().trimmed().isEmpty() || !sizedToContent(*row, *kind))
+        return;
+    changeSelected(QStringLiteral("自動縮放"), [&](ItemRow& r) { setSizeToContent(r, *kind, false); });
+    CBQRLAutoSize->setChecked(false);
+}
+
+void TFormItem::AcQRSize() {
+    if (m_selected.isEmpty())
+        return;
+    m_selectedBox = m_model->geometry(m_selected);
+    showHolders();
+    showSelection();
+}
+
+QStringList TFormItem::AcQRGroupShow(const QString& group) const {
+    return design::groupMembers(*m_model, group);
+}
+
+void TFormItem::applyBoxes(const QHash<QString, QRectF>& boxes, const QString& text) {
+    QHash<QString, QRectF> changed;
+    for (auto it = boxes.constBegin(); it != boxes.constEnd(); ++it)
+        if (m_model->geometry(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    if (changed.isEmpty())
+        return;
+    attempt([&] {
+        m_undo.push(new design::ChangeItemsCommand(*m_model, rowsWithBoxes(*m_model, changed), text));
+    });
+    AcQRSize();
+}
+
+void TFormItem::AcQRGroupAppoint(design::GroupEdge edge) {
+    if (m_selected.isEmpty())
+        return;
+    applyBoxes(design::alignGroup(*m_model, m_selected, edge),
+               edge == design::GroupEdge::Top ? QStringLiteral("靠上對齊") : QStringLiteral("靠左對齊"));
+}
+
+void TFormItem::BitBtn1Click() {
+    if (!m_selected.isEmpty())
+        m_fil = m_model->geometry(m_selected).left();
+}
+
+void TFormItem::BitBtn2Click() {
+    if (!m_selected.isEmpty())
+        m_fir = m_model->geometry(m_selected).left();
+}
+
+void TFormItem::BBtnDivideClick() {
+    if (m_selected.isEmpty() || !m_fil || !m_fir)
+        return;
+    applyBoxes(design::spreadGroup(*m_model, m_selected, *m_fil, *m_fir), QStringLiteral("分散對齊"));
 }

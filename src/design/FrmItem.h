@@ -6,6 +6,7 @@
 // PrintItemModel in millimetres; only the page view knows pixels. Messages and questions go
 // through widgets::dialogs().
 
+#include "Placement.h"
 #include "PrintItemModel.h"
 
 #include <QDialog>
@@ -96,6 +97,25 @@ public:
     QLineEdit* EditQRHeight;
     QScrollArea* ScrollBox1;
     design::ItemPageView* QuickRep1;
+    // Placement: the snap grid (left panel), "群組位置" and "設定項目值" (page "內容設計").
+    QCheckBox* CBSnap;
+    QComboBox* CBSnapStep;
+    QGroupBox* GBGroupPos;
+    QToolButton* BitBtn1;
+    QToolButton* BitBtn2;
+    QToolButton* BBtnDivide;
+    QToolButton* ButGroupTop;
+    QToolButton* ButGroupLeft;
+    QGroupBox* GBItemValue;
+    QPushButton* ButGetItemValue;
+    QLineEdit* EditTempTop;
+    QLineEdit* EditTempLeft;
+    QLineEdit* EditTempWidth;
+    QLineEdit* EditTempHeight;
+    QPushButton* ButSetTop;
+    QPushButton* ButSetLeft;
+    QPushButton* ButSetWidth;
+    QPushButton* ButSetHeight;
 
     design::PrintItemModel& model() { return *m_model; }
     QUndoStack& undoStack() { return m_undo; }
@@ -119,6 +139,26 @@ public:
     void ButStrAllClick();
     void armKind(design::ItemKind kind);
     void ButImageClick();
+
+    // ---- placement ----
+    enum class Side { Top, Left, Width, Height };
+    design::SnapGrid snapGrid() const;
+    // "取得": the selected item's box (millimetres) into the four value boxes.
+    void ButGetItemValueClick();
+    // "設定": the typed number becomes the selected item's top, left, width or height and is
+    // written into its row at once (one undo step); a blank box does nothing.
+    void ButSetClick(Side side);
+    // The selected item shown at its box: page, handles and value holders.
+    void AcQRSize();
+    // The members of a group in their order.
+    QStringList AcQRGroupShow(const QString& group) const;
+    // "╥" / "╞": every member of the selected item's group takes its top or left.
+    void AcQRGroupAppoint(design::GroupEdge edge);
+    void BitBtn1Click();    // "→": the left end point
+    void BitBtn2Click();    // "←": the right end point
+    void BBtnDivideClick(); // "↹": the group spread between the end points
+    std::optional<double> leftEndMm() const { return m_fil; }
+    std::optional<double> rightEndMm() const { return m_fir; }
 
 protected:
     void done(int result) override;
@@ -153,6 +193,20 @@ private:
     // Runs `work`; a failure is shown as a message and the screen goes on.
     bool attempt(const std::function<void()>& work);
     std::optional<int> wholeNumber(QComboBox* box) const;
+    // Placement (the mouse on the page, handles, typed values, group tools, nudges).
+    QWidget* buildSnapRow(QWidget* parent);
+    QGroupBox* buildGroupPosGroup(QWidget* parent);
+    QGroupBox* buildItemValueGroup(QWidget* parent);
+    void connectPlacement();
+    void endDragMacro();
+    void pagePressed(const QPointF& px);
+    void handlePressed(const QString& code, const QPointF& px);
+    void pageMoved(const QPointF& px);
+    void pageReleased(const QPointF& px);
+    void nudge(int dx, int dy, bool large);
+    void showHolders();
+    void leaveSizeBox(QLineEdit* box);
+    void applyBoxes(const QHash<QString, QRectF>& boxes, const QString& text);
 
     TDM& m_dm;
     std::unique_ptr<design::PrintItemModel> m_model;
@@ -166,4 +220,11 @@ private:
     bool m_showing = false; // the controls are being filled from the selected row
     QButtonGroup* m_hGroup = nullptr;
     QButtonGroup* m_vGroup = nullptr;
+    std::optional<design::PlacementDrag> m_drag; // a press on an item or a handle, until released
+    bool m_dragMacro = false;                    // the drag's steps are one undo step with more
+    int m_nextRun = 1;                           // the next drag's (or nudge run's) id
+    int m_nudgeRun = 0;
+    QString m_nudgeItem;         // the item of the current run of nudges
+    std::optional<double> m_fil; // group end points (millimetres), unset when opened
+    std::optional<double> m_fir;
 };

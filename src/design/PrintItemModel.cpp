@@ -162,7 +162,10 @@ QList<ItemRow> PrintItemModel::batchRows(const Batch& batch) const {
         row.set("QRCAPTION", Value(name));
         row.set("QRTYPE", Value(info.type));
         row.set("PRTNO", Value(0));
-        const double leftPx = batch.releasePx.x() + roundPixels(k * batch.spacingMm * pxPerMm);
+        const double leftMm =
+            batch.releaseMm ? batch.releaseMm->x() + k * batch.spacingMm
+                            : (batch.releasePx.x() + roundPixels(k * batch.spacingMm * pxPerMm)) / pxPerMm;
+        const double topMm = batch.releaseMm ? batch.releaseMm->y() : batch.releasePx.y() / pxPerMm;
         QSizeF size;
         if (isTextKind(batch.kind)) {
             const QString text = QString::number(number);
@@ -184,8 +187,8 @@ QList<ItemRow> PrintItemModel::batchRows(const Batch& batch) const {
             if (batch.kind != ItemKind::Shape)
                 row.set("QRVALUE", Value(QString()));
         }
-        row.set("QRTOP", Value(batch.releasePx.y() / pxPerMm));
-        row.set("QRLEFT", Value(leftPx / pxPerMm));
+        row.set("QRTOP", Value(topMm));
+        row.set("QRLEFT", Value(leftMm));
         row.set("QRWIDTH", Value(size.width()));
         row.set("QRHEIGHT", Value(size.height()));
         row.set("QRAUTOSIZE", Value(QStringLiteral("T")));

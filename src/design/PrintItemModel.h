@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace fb {
 class Connection;
@@ -57,6 +58,10 @@ struct NewItemStyle {
 struct Batch {
     ItemKind kind = ItemKind::DataText;
     QPointF releasePx; // from the page's top left, screen pixels at `zoom`
+    // When set, the first item's top left corner in millimetres instead, and further items exactly
+    // `spacingMm` apart (placing on the snap grid); otherwise the release point and spacings in
+    // whole pixels.
+    std::optional<QPointF> releaseMm;
     int zoom = 100;    // percent
     int count = 1;     // "數量"
     int spacingMm = 3; // "間距"

@@ -2,11 +2,14 @@
 // placed on the page, the property controls reaching their columns, display names kept unique,
 // the zoom (refused outside 25-400, positions and font sizes kept in millimetres and points),
 // deleting with undo, the number-key filter, and screenshots at zoom 100 and 150 beside the
-// preview's page of the same template.
+// preview's page of the same template. The placement tools: items dragged and resized with the
+// mouse (one undo step each), values typed at zoom 150, the group tools, the snap grid, arrow keys,
+// and a screenshot with handles and grid.
 
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "design/FrmItem.h"
+#include "design/Placement.h"
 #include "design/PrintItemCommands.h"
 #include "design/widgets/ItemPageView.h"
 #include "platform/report/ReportRenderer.h"
@@ -17,7 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -66,6 +71,34 @@ class TestFrmItem : public QObject, public testsupport::ProgramFixture {
                    "'")
             .trimmed();
     }
+    // A mouse event as the pointer gives it, at `pos` in `w`.
+    static void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    // Pixels on the page at the screen's zoom for a point in millimetres.
+    QPointF onPage(QPointF mm) { return mm * 4.16 * m_w->zoom() / 100.0; }
+    // A press at `from` and moves in `steps` steps to `to`, released there (page pixels).
+    void dragOnPage(QPointF from, QPointF to, int steps) {
+        auto* page = get<design::ItemPageView>("QuickRep1");
+        mouse(page, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i)
+            mouse(page, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        mouse(page, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    // A handle pulled to `to` (page pixels) in `steps` moves; the handle follows the item.
+    void pullHandle(const QString& code, QPointF to, int steps) {
+        auto* spot = get<QWidget>("DragSpot" + code);
+        QVERIFY(spot->isVisible());
+        const QPointF from = spot->geometry().center();
+        mouse(spot, QEvent::MouseButtonPress, from - spot->pos(), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i)
+            mouse(spot, QEvent::MouseMove, from + (to - from) * i / steps - QPointF(spot->pos()),
+                  Qt::NoButton, Qt::LeftButton);
+        mouse(spot, QEvent::MouseButtonRelease, to - QPointF(spot->pos()), Qt::LeftButton, Qt::NoButton);
+    }
+    double real(const QString& name, const QString& col) { return column(name, col).toDouble(); }
     // Typed over the field's text, then the field is left.
     void typeInto(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -97,6 +130,15 @@ private slots:
     void clearAnAccountsItemsOrTheTemplate();
     void pictures();
     void screenshots();
+    void dragAndHandlesOnThePage();
+    void typedValuesAtZoom150();
+    void groupToolsMoveOnlyTheGroup();
+    void buttonsWorkWithThePointerOffTheItems();
+    void arrowKeysAndUndoOnThePage();
+    void snapGridOnTheScreen();
+    void resizeHandlesEndWhenTheFocusLeavesThePage();
+    void leavingASizeBoxEndsSizeToContent();
+    void placementScreenshot();
 };
 
 void TestFrmItem::aBatchOfDataTextsIsOneGroup() {
@@ -383,6 +425,294 @@ void TestFrmItem::screenshots() {
     QVERIFY(pages.pageCount() > 0);
     QVERIFY(report::renderPageImage(pages, 0, report::previewPxPerMm(100))
                 .save(dir + "/item-designer-preview.png"));
+}
+
+void TestFrmItem::dragAndHandlesOnThePage() {
+    open();
+    const QRectF start = m_w->model().geometry("QRDBText001");
+    // A drag of 25 moves keeps the grab point under the pointer and is one undo step.
+    const QPointF press = onPage(start.topLeft() + QPointF(10, 3));
+    dragOnPage(press, press + QPointF(50, 25), 25);
+    QCOMPARE(m_w->selectedName(), QString("QRDBText001"));
+    const QRectF moved = m_w->model().geometry("QRDBText001");
+    QCOMPARE(moved.topLeft(), start.topLeft() + QPointF(50 / 4.16, 25 / 4.16));
+    QCOMPARE(moved.size(), start.size());
+    QCOMPARE(m_w->undoStack().count(), 1);
+    QTest::keyClick(m_w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), start);
+    QTest::keyClick(m_w.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), moved);
+
+    // A new data text is sized to its content; pulling its bottom right handle sizes it by hand
+    // and turns "自動縮放" off, all in one step.
+    get<QToolButton>("BBtnQRDBT")->click();
+    releaseOnPage(QPoint(208, 104));
+    QCOMPARE(m_w->selectedName(), QString("QRDBText019"));
+    QVERIFY(get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    QVERIFY(!get<QWidget>("DragSpotBR")->isVisible());
+    get<QCheckBox>("CBQRReSet")->click();
+    const int steps = m_w->undoStack().count();
+    pullHandle("BR", onPage(QPointF(50 + 60, 25 + 12)), 10);
+    QCOMPARE(m_w->model().geometry("QRDBText019"), QRectF(50, 25, 60, 12));
+    QVERIFY(!get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("F"));
+    QCOMPARE(m_w->undoStack().count(), steps + 1);
+    // The handles stand around the new size.
+    QCOMPARE(get<QWidget>("DragSpotBR")->geometry(),
+             design::handleRectPx("BR", QRectF(50, 25, 60, 12), 4.16));
+    // The top left handle pulled below the bottom: no height, the top follows the pointer.
+    pullHandle("TL", onPage(QPointF(52, 45)), 4);
+    QCOMPARE(m_w->model().geometry("QRDBText019"), QRectF(52, 45, 58, 0));
+    get<QPushButton>("ButUndo")->click();
+    QCOMPARE(m_w->model().geometry("QRDBText019"), QRectF(50, 25, 60, 12));
+    get<QPushButton>("ButUndo")->click();
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("T"));
+    QVERIFY(get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    QCOMPARE(m_w->model().geometry("QRDBText019").topLeft(), QPointF(50, 25));
+}
+
+void TestFrmItem::typedValuesAtZoom150() {
+    open();
+    auto* zoom = get<QComboBox>("CBZoom");
+    zoom->setCurrentText("150");
+    emit zoom->activated(zoom->currentIndex());
+    m_w->selectItem("QRDBText002");
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QVERIFY(get<QGroupBox>("GBItemValue")->isVisible());
+    QVERIFY(get<QGroupBox>("GBGroupPos")->isVisible());
+    get<QPushButton>("ButGetItemValue")->click();
+    QCOMPARE(get<QLineEdit>("EditTempTop")->text(), QString("44"));
+    QCOMPARE(get<QLineEdit>("EditTempLeft")->text(), QString("26"));
+    QCOMPARE(get<QLineEdit>("EditTempWidth")->text(), QString("168"));
+    QCOMPARE(get<QLineEdit>("EditTempHeight")->text(), QString("7"));
+    // "設定" writes the typed millimetres at once; the page shows them 1.5 times larger.
+    get<QLineEdit>("EditTempLeft")->setText("30");
+    get<QPushButton>("ButSetLeft")->click();
+    QCOMPARE(column("QRDBText002", "QRLEFT"), QString("30"));
+    get<QCheckBox>("CBQRReSet")->setChecked(true);
+    QCOMPARE(get<QWidget>("DragSpotTL")->pos(),
+             QPoint(qRound(30 * 4.16 * 1.5) - 2, qRound(44 * 4.16 * 1.5) - 2));
+    QCOMPARE(get<QLineEdit>("EditQRLeft")->text(), QString("45.00"));
+    // A typed width is the item's own size: "自動縮放" goes off with it, in one step.
+    get<QLineEdit>("EditTempWidth")->setText("80.5");
+    get<QPushButton>("ButSetWidth")->click();
+    QCOMPARE(real("QRDBText002", "QRWIDTH"), 80.5);
+    QCOMPARE(column("QRDBText002", "QRAUTOSIZE"), QString("F"));
+    QVERIFY(!get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    get<QPushButton>("ButUndo")->click();
+    QCOMPARE(real("QRDBText002", "QRWIDTH"), 168.0);
+    QCOMPARE(column("QRDBText002", "QRLEFT"), QString("30"));
+    // A blank box does nothing; a pasted word is refused and nothing moves.
+    get<QLineEdit>("EditTempTop")->clear();
+    get<QPushButton>("ButSetTop")->click();
+    get<QLineEdit>("EditTempTop")->setText("abc");
+    get<QPushButton>("ButSetTop")->click();
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QCOMPARE(real("QRDBText002", "QRTOP"), 44.0);
+    // The boxes take digits and the full stop only.
+    auto* top = get<QLineEdit>("EditTempTop");
+    top->clear();
+    top->setFocus();
+    QTest::keyClicks(top, "12.5x");
+    QCOMPARE(top->text(), QString("12.5"));
+    QCOMPARE(m_dialogs->informations(), QStringList{"請輸入數字\r"});
+    // Closed at zoom 150: the row holds exactly what was typed.
+    QTest::keyClick(m_w.get(), Qt::Key_Escape);
+    QCOMPARE(column("QRDBText002", "QRLEFT"), QString("30"));
+    QCOMPARE(real("QRDBText002", "QRTOP"), 44.0);
+}
+
+void TestFrmItem::groupToolsMoveOnlyTheGroup() {
+    open();
+    get<QToolButton>("BBtnQRDBT")->click();
+    get<QComboBox>("CBsegmentNum")->setCurrentText("3");
+    releaseOnPage(QPoint(208, 104)); // QRDBText019-021
+    get<QToolButton>("BBtnQRDBT")->click();
+    get<QComboBox>("CBsegmentNum")->setCurrentText("2");
+    releaseOnPage(QPoint(208, 300)); // QRDBText022-023
+    const QStringList group{"QRDBText019", "QRDBText020", "QRDBText021"};
+    const QRectF other = m_w->model().geometry("QRDBText022");
+    const QRectF first = m_w->model().geometry("QRDBText001");
+    QCOMPARE(m_w->AcQRGroupShow("QRDBText019"), group);
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+
+    // "╞": the members of the selected item's group take its left; nothing else moves.
+    m_w->selectItem("QRDBText020");
+    const double left = m_w->model().geometry("QRDBText020").left();
+    get<QToolButton>("ButGroupLeft")->click();
+    for (const QString& name : group)
+        QCOMPARE(real(name, "QRLEFT"), left);
+    QCOMPARE(m_w->model().geometry("QRDBText022"), other);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), first);
+    get<QPushButton>("ButUndo")->click();
+    QCOMPARE(real("QRDBText019", "QRLEFT"), 50.0);
+
+    // "╥": the selected item's top.
+    get<QLineEdit>("EditTempTop")->setText("40");
+    get<QPushButton>("ButSetTop")->click();
+    get<QToolButton>("ButGroupTop")->click();
+    for (const QString& name : group)
+        QCOMPARE(real(name, "QRTOP"), 40.0);
+    QCOMPARE(m_w->model().geometry("QRDBText022"), other);
+
+    // "↹": spread between the first member's left and the last's, moved to 100 mm.
+    get<QToolButton>("BBtnDivide")->click(); // no end points yet: nothing
+    QCOMPARE(real("QRDBText021", "QRLEFT"), 50 + 25 / 4.16);
+    m_w->selectItem("QRDBText019");
+    get<QToolButton>("BitBtn1")->click();
+    m_w->selectItem("QRDBText021");
+    get<QLineEdit>("EditTempLeft")->setText("100");
+    get<QPushButton>("ButSetLeft")->click();
+    get<QToolButton>("BitBtn2")->click();
+    QCOMPARE(m_w->leftEndMm(), std::optional<double>(50));
+    QCOMPARE(m_w->rightEndMm(), std::optional<double>(100));
+    m_w->selectItem("QRDBText020");
+    get<QToolButton>("BBtnDivide")->click();
+    QCOMPARE(real("QRDBText019", "QRLEFT"), 50.0);
+    QCOMPARE(real("QRDBText020", "QRLEFT"), 75.0);
+    QCOMPARE(real("QRDBText021", "QRLEFT"), 100.0);
+    QCOMPARE(real("QRDBText020", "QRTOP"), 40.0);
+    QCOMPARE(m_w->model().geometry("QRDBText022"), other);
+    // A data text of a group of one: nothing to spread.
+    m_w->selectItem("QRDBText001");
+    get<QToolButton>("BBtnDivide")->click();
+    QCOMPARE(m_w->model().geometry("QRDBText001"), first);
+    // The group position tools are for data texts.
+    m_w->selectItem("QRLabel001");
+    QVERIFY(!get<QGroupBox>("GBGroupPos")->isVisible());
+}
+
+void TestFrmItem::buttonsWorkWithThePointerOffTheItems() {
+    open();
+    auto* page = get<design::ItemPageView>("QuickRep1");
+    const QPointF over = onPage(m_w->model().geometry("QRDBText001").center());
+    QTest::mouseMove(page, over.toPoint());
+    m_w->selectItem("QRDBText001");
+    QTest::mouseMove(page, QPoint(3, 3));
+    QTest::mouseMove(get<QPushButton>("ButQRDel"));
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QTest::mouseClick(get<QPushButton>("ButGetItemValue"), Qt::LeftButton);
+    QCOMPARE(get<QLineEdit>("EditTempLeft")->text(), QString("30"));
+    get<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    QTest::mouseClick(get<QToolButton>("BBtnQRLab"), Qt::LeftButton);
+    QVERIFY(m_w->armed());
+    QTest::mouseClick(get<QPushButton>("ButQRDel"), Qt::LeftButton);
+    QCOMPARE(one("SELECT COUNT(*) FROM FORMITEM WHERE QRNAME = 'QRDBText001'"), QString("0"));
+}
+
+void TestFrmItem::arrowKeysAndUndoOnThePage() {
+    open();
+    auto* page = get<design::ItemPageView>("QuickRep1");
+    const QPointF at = onPage(QPointF(35, 34)); // inside QRDBText001 (30, 32, 109 x 7)
+    mouse(page, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(page, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(m_w->selectedName(), QString("QRDBText001"));
+    QCOMPARE(m_w->undoStack().count(), 0); // a click moves nothing
+    page->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(page, Qt::Key_Right);
+    QTest::keyClick(page, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), QRectF(29.3, 33, 109, 7));
+    QCOMPARE(m_w->undoStack().count(), 1);
+    QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), QRectF(30, 32, 109, 7));
+    QTest::keyClick(page, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_Up);
+    QCOMPARE(m_w->model().geometry("QRDBText001"), QRectF(29.3, 32.9, 109, 7));
+    // Another item starts another run.
+    m_w->selectItem("QRDBText002");
+    QTest::keyClick(page, Qt::Key_Up);
+    QCOMPARE(m_w->undoStack().count(), 2);
+    QCOMPARE(m_w->model().geometry("QRDBText002").top(), 43.9);
+    // After closing the rows hold the millimetres placed.
+    m_w->close();
+    QCOMPARE(real("QRDBText001", "QRLEFT"), 29.3);
+    QCOMPARE(real("QRDBText001", "QRTOP"), 32.9);
+    QCOMPARE(real("QRDBText002", "QRTOP"), 43.9);
+}
+
+void TestFrmItem::snapGridOnTheScreen() {
+    open();
+    get<QCheckBox>("CBSnap")->setChecked(true);
+    auto* step = get<QComboBox>("CBSnapStep");
+    QCOMPARE(step->currentText(), QString("1"));
+    step->setCurrentIndex(step->findText("0.5"));
+    get<QToolButton>("BBtnQRDBT")->click();
+    releaseOnPage(QPoint(130, 77)); // 31.25, 18.51 mm
+    QCOMPARE(m_w->model().geometry("QRDBText019").topLeft(), QPointF(31.5, 18.5));
+    const QPointF press = onPage(QPointF(32, 19.5));
+    dragOnPage(press, press + QPointF(37, 23), 7); // by 8.89, 5.53 mm
+    QCOMPARE(m_w->model().geometry("QRDBText019").topLeft(), QPointF(40.5, 24));
+    // Nudges stay exact.
+    QTest::keyClick(get<design::ItemPageView>("QuickRep1"), Qt::Key_Right);
+    QCOMPARE(m_w->model().geometry("QRDBText019").left(), 40.6);
+    // Off: the pointer's own millimetres.
+    get<QCheckBox>("CBSnap")->setChecked(false);
+    dragOnPage(onPage(QPointF(41, 25)), onPage(QPointF(41, 25)) + QPointF(10, 0), 2);
+    QCOMPARE(m_w->model().geometry("QRDBText019").left(), 40.6 + 10 / 4.16);
+}
+
+void TestFrmItem::resizeHandlesEndWhenTheFocusLeavesThePage() {
+    open();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    m_w->selectItem("QRDBText001");
+    auto* resize = get<QCheckBox>("CBQRReSet");
+    get<QComboBox>("CBsegmentNum")->setFocus();
+    resize->setChecked(true);
+    QVERIFY(get<QWidget>("DragSpotTL")->isVisible());
+    // To the page itself (the arrow keys): the handles stay.
+    get<design::ItemPageView>("QuickRep1")->setFocus();
+    get<QComboBox>("CBSPACE")->setFocus();
+    QVERIFY(resize->isChecked());
+    // Anywhere else: they go.
+    get<QLineEdit>("EditQRCaption")->setFocus();
+    QVERIFY(!resize->isChecked());
+    QVERIFY(!get<QWidget>("DragSpotTL")->isVisible());
+    // Showing the other page ends them too.
+    resize->setChecked(true);
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QVERIFY(!resize->isChecked());
+}
+
+void TestFrmItem::leavingASizeBoxEndsSizeToContent() {
+    open();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    get<QToolButton>("BBtnQRDBT")->click();
+    releaseOnPage(QPoint(208, 104));
+    const QRectF box = m_w->model().geometry("QRDBText019");
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("T"));
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    // Leaving the top box changes nothing; leaving a filled width box ends size-to-content, the
+    // item keeping its size.
+    get<QPushButton>("ButGetItemValue")->click();
+    get<QLineEdit>("EditTempTop")->setFocus();
+    get<QLineEdit>("EditTempLeft")->setFocus();
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("T"));
+    get<QLineEdit>("EditTempWidth")->setFocus();
+    get<QLineEdit>("EditTempHeight")->setFocus();
+    QCOMPARE(column("QRDBText019", "QRAUTOSIZE"), QString("F"));
+    QVERIFY(!get<QCheckBox>("CBQRLAutoSize")->isChecked());
+    QCOMPARE(m_w->model().geometry("QRDBText019"), box);
+}
+
+void TestFrmItem::placementScreenshot() {
+    open();
+    const QString dir = screenshotDir(m_dir);
+    get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    m_w->selectItem("QRDBText002");
+    get<QPushButton>("ButGetItemValue")->click();
+    get<QCheckBox>("CBQRReSet")->setChecked(true);
+    get<QCheckBox>("CBSnap")->setChecked(true);
+    QCoreApplication::processEvents();
+    QVERIFY(m_w->grab().save(dir + "/item-designer-placement.png"));
+    // The handles close up, twice as large.
+    auto* page = get<design::ItemPageView>("QuickRep1");
+    const QRect around = QRectF(onPage(QPointF(16, 38)), onPage(QPointF(80, 58))).toRect();
+    const QImage close = page->grab(around).toImage();
+    QVERIFY(close.scaled(close.size() * 2).save(dir + "/item-designer-handles.png"));
 }
 
 QTEST_MAIN(TestFrmItem)
