@@ -136,10 +136,11 @@ void ChainList::dropEvent(QDropEvent* event) {
 }
 
 QStringList movedOrder(const QStringList& current, const QStringList& moving, int row) {
-    int at = row < 0 || row > current.size() ? int(current.size()) : row;
-    for (int k = 0; k < row && k < current.size(); ++k)
-        if (moving.contains(current[k]))
-            --at;
+    const int end = row < 0 || row > current.size() ? int(current.size()) : row;
+    int at = 0; // entries that stay, before the drop
+    for (int k = 0; k < end; ++k)
+        if (!moving.contains(current[k]))
+            ++at;
     QStringList rest;
     for (const QString& s : current)
         if (!moving.contains(s))

@@ -137,6 +137,8 @@ private slots:
         m_dm.reset();
     }
 
+    void movedOrderOfADrag_data();
+    void movedOrderOfADrag();
     void layoutByDraggingAndClosing();
     void anAccountsCopyClosesWithItsOwnNumbers();
     void resetAsksFirst();
@@ -144,6 +146,26 @@ private slots:
     void designerButtonsOpenTheEditors();
     void screenshot();
 };
+
+void TestFrmDPOrder::movedOrderOfADrag_data() {
+    QTest::addColumn<QStringList>("moving");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("last to the top") << QStringList{"d"} << 0 << QStringList{"d", "a", "b", "c"};
+    QTest::newRow("first to the end") << QStringList{"a"} << -1 << QStringList{"b", "c", "d", "a"};
+    QTest::newRow("first before the third") << QStringList{"a"} << 2 << QStringList{"b", "a", "c", "d"};
+    QTest::newRow("onto itself") << QStringList{"b"} << 1 << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("just after itself") << QStringList{"b"} << 2 << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("two apart, together") << QStringList{"a", "c"} << 4 << QStringList{"b", "d", "a", "c"};
+    QTest::newRow("past the end") << QStringList{"b"} << 9 << QStringList{"a", "c", "d", "b"};
+}
+
+void TestFrmDPOrder::movedOrderOfADrag() {
+    QFETCH(QStringList, moving);
+    QFETCH(int, row);
+    QFETCH(QStringList, order);
+    QCOMPARE(movedOrder({"a", "b", "c", "d"}, moving, row), order);
+}
 
 void TestFrmDPOrder::layoutByDraggingAndClosing() {
     useTemplate();
