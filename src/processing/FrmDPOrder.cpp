@@ -271,6 +271,13 @@ bool TFormDPOrder::attempt(const std::function<void()>& work) {
 }
 
 void TFormDPOrder::fill(ChainList* list, const QStringList& names) {
+    // A list that shows these items already is left as it is: an entry being clicked or
+    // double-clicked stays the same entry.
+    bool same = list->ids() == names;
+    for (int r = 0; same && r < list->count(); ++r)
+        same = list->item(r)->text() == m_layout.captionOf(names[r]);
+    if (same)
+        return;
     list->clear();
     for (const QString& n : names) {
         list->addEntry(m_layout.captionOf(n), n);

@@ -140,6 +140,7 @@ private slots:
     void movedOrderOfADrag_data();
     void movedOrderOfADrag();
     void layoutByDraggingAndClosing();
+    void attachedItemsOfABox();
     void anAccountsCopyClosesWithItsOwnNumbers();
     void resetAsksFirst();
     void beyondA170IsSaidNotSaved();
@@ -234,6 +235,39 @@ void TestFrmDPOrder::layoutByDraggingAndClosing() {
     QVERIFY(m_dialogs->errors().isEmpty());
     // The data module's input fields were read again.
     QVERIFY(m_dm->CDSInputItem->isOpen());
+}
+
+void TestFrmDPOrder::attachedItemsOfABox() {
+    useTemplate();
+    addItems("PATTERN");
+    open();
+    dragFromUnassigned({"金額"}, "LBQRDST");
+    dragFromUnassigned({"收款人"}, "LBQRDST");
+    click("LBQRDST", "金額");
+    dragFromUnassigned({"金額方格1", "金額方格2"}, "LBQRGroup");
+    // Nothing is attached before a box item is chosen.
+    dragFromUnassigned({"備註"}, "LBExtra");
+    QVERIFY(captions("LBExtra").isEmpty());
+    click("LBQRGroup", "金額方格1");
+    dragFromUnassigned({"備註"}, "LBExtra");
+    QCOMPARE(captions("LBExtra"), QStringList{"備註"});
+    QCOMPARE(numbers("QRDBText002"), QString("T1 S1 G3 Q0 FQRDBText002"));
+    QCOMPARE(numbers("QRDBText006"), QString("S3 Q2 FQRDBText002"));
+    QCOMPARE(numbers("QRDBText004"), QString("T2 S4 FQRDBText002"));
+    QCOMPARE(numbers("QRDBText001"), QString("T3 S5 Q0 FQRDBText001"));
+    const QString extra =
+        "SELECT TRIM(EXTRAFIELD) || '/' || EXTRASORT FROM FORMITEM WHERE FORMNO = 'LAYOUT' AND "
+        "QRNAME = 'QRDBText004'";
+    QCOMPARE(one(extra), QString("QRDBText005/1"));
+    click("LBQRGroup", "金額方格2");
+    QVERIFY(captions("LBExtra").isEmpty());
+    // Removing the box item returns its attached item, its columns cleared.
+    doubleClick("LBQRGroup", "金額方格1");
+    QCOMPARE(captions("LBQRGroup"), QStringList{"金額方格2"});
+    QCOMPARE(captions("LBQRDT"), (QStringList{"日期", "備註", "金額方格1"}));
+    QCOMPARE(numbers("QRDBText004"), QString());
+    QCOMPARE(one(extra), QString());
+    QCOMPARE(numbers("QRDBText001"), QString("T2 S3 Q0 FQRDBText001"));
 }
 
 void TestFrmDPOrder::anAccountsCopyClosesWithItsOwnNumbers() {
