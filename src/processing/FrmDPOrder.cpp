@@ -163,8 +163,10 @@ TFormDPOrder::TFormDPOrder(TDM& dm, QWidget* parent)
     resize(1100, 640);
     attempt([&] {
         m_layout.load();
-        if (m_layout.hasUnnumbered())
+        if (m_layout.hasUnnumbered()) {
             m_layout.renumber();
+            m_changed = true;
+        }
     });
     AcQRDBList();
 }
@@ -350,6 +352,7 @@ void TFormDPOrder::selectImport(const QString& name) {
 }
 
 bool TFormDPOrder::write(const QList<LayoutHead>& heads, const QStringList& released) {
+    m_changed = true;
     const bool ok = attempt([&] { m_layout.apply(heads, released); });
     if (!ok)
         attempt([&] { m_layout.load(); });
@@ -426,6 +429,7 @@ void TFormDPOrder::tellBeyond(const QStringList& names) {
 
 bool TFormDPOrder::AcCodeNum() {
     QStringList beyond;
+    m_changed = true;
     if (!attempt([&] { beyond = m_layout.renumber(); }))
         return false;
     AcQRDBList();
@@ -446,6 +450,7 @@ void TFormDPOrder::SBReSetClick() {
                                      QStringLiteral("要清除所有資料項目的資料配置嗎?"), false,
                                      widgets::Answers::OkCancel))
         return;
+    m_changed = true;
     attempt([&] { m_layout.reset(); });
     _LBQRDSTName.clear();
     _QRHead.clear();
@@ -456,6 +461,12 @@ void TFormDPOrder::SBReSetClick() {
 void TFormDPOrder::done(int result) {
     // Closing is never refused: the numbering and the input fields' working columns are written,
     // and what could not be is said.
+    // A layout only looked at is left as it is: a template whose columns were set before this
+    // screen existed keeps them.
+    if (!m_changed) {
+        QDialog::done(result);
+        return;
+    }
     AcCodeNum();
     attempt([&] {
         m_layout.copyWorkColumnsToInputFields();

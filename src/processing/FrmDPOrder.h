@@ -105,6 +105,7 @@ private:
     QString _QRHead;      // the head or importing item whose box items LBQRGroup shows
     QString _QRExtraHead; // the box item whose attached items LBExtra shows
     bool m_filling = false;
+    bool m_changed = false; // the layout was written while the screen was open
 };
 
 // The designer's "資料配置": its pending item changes saved, the screen shown, its items read again.

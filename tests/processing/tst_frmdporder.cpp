@@ -382,6 +382,23 @@ void TestFrmDPOrder::beyondA170IsSaidNotSaved() {
 
 void TestFrmDPOrder::designerButtonsOpenTheEditors() {
     QVERIFY(testsupport::selectTemplate(*m_dm, "TWDEMO01", "998", "PATTERN"));
+    const auto layoutRows = [this] {
+        QStringList rows;
+        for (const fb::Row& r :
+             db().execute("SELECT QRNAME, DSTSORT, DSSORT, QRGROUPNUMBER, QRGROUPSORT, "
+                          "GROUPFIELD, QRIMPORTFIELD, QRIMPORTSORT, EXTRAFIELD, EXTRASORT "
+                          "FROM FORMITEM WHERE FORMNO = 'TWDEMO01' ORDER BY FORMUSER, QRNAME")
+                 .rows) {
+            QStringList cells;
+            for (const Value& v : r)
+                cells << v.toString().trimmed();
+            rows << cells.join('|');
+        }
+        rows << one("SELECT LIST(TRIM(ICNAME) || '=' || COALESCE(DSTSORT, -1)) FROM INPUTITEM WHERE FORMNO = "
+                    "'TWDEMO01'");
+        return rows;
+    };
+    const QStringList before = layoutRows();
     TFormItem designer(*m_dm);
     designer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&designer));
@@ -410,10 +427,8 @@ void TestFrmDPOrder::designerButtonsOpenTheEditors() {
     processing->click();
     QCOMPARE(opened, (QStringList{"TFormDPOrder:資料配置設定", "TFormDPSet:資料處理設定"}));
     QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join('\n')));
-    // The demo cheque's layout as it was: its items were numbered already.
-    QCOMPARE(
-        one("SELECT COUNT(*) FROM FORMITEM WHERE FORMNO = 'TWDEMO01' AND QRTYPE = '1' AND DSSORT IS NULL"),
-        QString("0"));
+    // Only looked at, the demo cheque's layout and input fields are as they were.
+    QCOMPARE(layoutRows(), before);
 }
 
 void TestFrmDPOrder::screenshot() {
