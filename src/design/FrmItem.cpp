@@ -11,6 +11,8 @@
 #include "platform/shell/Paths.h"
 #include "platform/widgets/Dialogs.h"
 #include "printing/PageAssembly.h"
+#include "processing/FrmDPOrder.h"
+#include "processing/FrmDPSet.h"
 #include "widgets/ItemPageView.h"
 
 #include <QApplication>
@@ -40,7 +42,6 @@ using fb::Value;
 namespace {
 
 const QString kTitle = QStringLiteral("Quillon");
-const QString kNotYet = QStringLiteral("這個畫面尚未提供");
 constexpr int kMinZoom = 25;
 constexpr int kMaxZoom = 400;
 constexpr int kStoredPathLength = 80; // FORMITEM.QRVALUE
@@ -144,10 +145,6 @@ void TFormItem::build() {
     auto* top = new QHBoxLayout;
     PanDataManageM = named(new QPushButton(QStringLiteral("資料配置"), this), "PanDataManageM");
     PanFormSAM = named(new QPushButton(QStringLiteral("資料處理"), this), "PanFormSAM");
-    for (QPushButton* b : {PanDataManageM, PanFormSAM}) {
-        b->setEnabled(false);
-        b->setToolTip(kNotYet);
-    }
     ButUndo = named(new QPushButton(QStringLiteral("復原"), this), "ButUndo");
     ButRedo = named(new QPushButton(QStringLiteral("重做"), this), "ButRedo");
     ButUndo->setToolTip(QStringLiteral("復原上一個變更（Ctrl+Z）"));
@@ -375,6 +372,8 @@ void TFormItem::showColor(QToolButton* button, int value) {
 }
 
 void TFormItem::connectControls() {
+    connect(PanDataManageM, &QPushButton::clicked, this, [this] { openDataLayout(*this, m_dm); });
+    connect(PanFormSAM, &QPushButton::clicked, this, [this] { openProcessingSetup(*this, m_dm); });
     connect(BBtnQRLab, &QToolButton::clicked, this, [this] { armKind(ItemKind::Label); });
     connect(BBtnQRDBT, &QToolButton::clicked, this, [this] { armKind(ItemKind::DataText); });
     connect(BBTnQRIma, &QToolButton::clicked, this, [this] { armKind(ItemKind::Image); });
