@@ -145,6 +145,7 @@ private slots:
     void failuresLeaveTheRows();
     void cancelledQuestionsChangeNothing();
     void designedLayoutGetsABox();
+    void accountItemsAndExtraNumbers();
 };
 
 void TestKeyInDesign::initTestCase() {
@@ -174,6 +175,7 @@ void TestKeyInDesign::initTestCase() {
             {"QRLEFT", Value(10.0)},        {"QRWIDTH", Value(40.0)},    {"QRHEIGHT", Value(5.0)}};
         for (auto it = i.columns.begin(); it != i.columns.end(); ++it)
             row.insert(it.key(), it.value());
+        row.insert("QRCAPTION", Value("帳戶" + i.columns.value("QRCAPTION").toString()));
         insert("FORMITEM", row);
     }
     // Grouped items under the amount field, for "取得".
@@ -407,6 +409,10 @@ void TestKeyInDesign::movedFieldIsEditII1() {
     QCOMPARE(ii.fieldCount(), 5);
     QCOMPARE(ii.field(1)->row.icname, QString("QRDBText002"));
     QCOMPARE(ii.fieldNumberOf("QRDBText001"), 2);
+    // The key-in built afterwards: the moved field is field 1, "EditII1".
+    build(kForm);
+    QCOMPARE(m_keyIn->inputInterface().field(1)->row.icname, QString("QRDBText002"));
+    QCOMPARE(m_keyIn->inputInterface().field(1)->row.caption, QString("金額"));
     // Closing renumbers again; the numbers stay 1 ... N.
     QVERIFY(d.AcIICodeNum());
     QCOMPARE(
@@ -451,6 +457,15 @@ void TestKeyInDesign::failuresLeaveTheRows() {
     QCOMPARE(fieldRows(), before);
     QCOMPARE(stepRows(), QString("QRDBText001:1:AcVComboBox"));
     QCOMPARE(optionRows(), QString("QRDBText001:AcVComboBox:0:甲 QRDBText001:AcVComboBox:1:乙"));
+    db().execute("DROP TRIGGER KD_LOCK");
+    // Renumbering the database refuses part-way leaves every number as it was.
+    db().execute(
+        "CREATE TRIGGER KD_LOCK FOR INPUTITEM BEFORE UPDATE AS BEGIN IF (NEW.IIORDER = 3 AND OLD.IIORDER "
+        "<> 3) THEN EXCEPTION E_KD_LOCKED; END");
+    QVERIFY(!d.moveField(4, 0));
+    QVERIFY2(d.failures.last().contains("field locked"), qPrintable(d.failures.last()));
+    QCOMPARE(fieldRows(), before);
+    QCOMPARE(d.fields().value(0).icname, QString("QRDBText001"));
     db().execute("DROP TRIGGER KD_LOCK");
     db().execute("DROP EXCEPTION E_KD_LOCKED");
 }
@@ -504,6 +519,39 @@ void TestKeyInDesign::designedLayoutGetsABox() {
              QString("20,200,50,21,6"));
     // Caption elements are not fields: the field list holds six fields.
     QCOMPARE(d.fields().size(), 6);
+}
+
+void TestKeyInDesign::accountItemsAndExtraNumbers() {
+    // The account's own items: opening and "顯示全部" read that form user's items only.
+    m_dm->sel._FormUser = "1234567";
+    {
+        ScriptedDesign& d = design();
+        QVERIFY(d.open());
+        QCOMPARE(fieldRows(),
+                 QString("1:QRDBText001:帳戶受款人 2:QRDBText003:帳戶日期 3:QRDBText002:帳戶金額 "
+                         "4:QRDBText005:帳戶備註 5:QRDBText007:帳戶金額"));
+        d.answers << true;
+        d.selectField(0);
+        QVERIFY(d.deleteField());
+        QVERIFY(d.addMissingFields());
+        QCOMPARE(fieldRows(), QString("1:QRDBText003:帳戶日期 2:QRDBText002:帳戶金額 3:QRDBText005:帳戶備註 "
+                                      "4:QRDBText007:帳戶金額 5:QRDBText001:帳戶受款人"));
+    }
+    // Hand-made names past Extra99 go on from the largest number.
+    clearDesign();
+    m_dm->sel._FormUser = "PATTERN";
+    for (const QString& name : {QString("Extra9"), QString("Extra123")})
+        insert("INPUTITEM", {{"COUNTRYSN", Value("TW")},
+                             {"CORPNO", Value(m_corpNo)},
+                             {"FORMNO", Value(kForm)},
+                             {"ICNAME", Value(name)},
+                             {"CAPTION", Value(name)},
+                             {"IIORDER", Value(qint64(name.size()))}});
+    ScriptedDesign& d = design();
+    QVERIFY(d.open());
+    QCOMPARE(d.iExtraNum, 123);
+    QVERIFY(d.addHandMadeField());
+    QCOMPARE(fieldRows(), QString("1:Extra9:Extra9 2:Extra123:Extra123 3:Extra124:Extra124"));
 }
 
 QTEST_GUILESS_MAIN(TestKeyInDesign)
