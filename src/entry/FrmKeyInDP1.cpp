@@ -240,7 +240,11 @@ TFormKeyInDP1::TFormKeyInDP1(TDM& dm, QWidget* parent)
     }
 }
 
-TFormKeyInDP1::~TFormKeyInDP1() = default;
+TFormKeyInDP1::~TFormKeyInDP1() {
+    // The edits' last signals must not reach a screen being taken apart.
+    for (QLineEdit* e : {EdIICaption, EditIPP1, EditIPP2})
+        e->disconnect(this);
+}
 
 void TFormKeyInDP1::buildTopBar() {
     SBAddNewInputItem = toolButton("SBAddNewInputItem", "新增欄位", this);
@@ -466,9 +470,13 @@ void TFormKeyInDP1::AcIICodeNum() {
 }
 
 void TFormKeyInDP1::done(int result) {
-    // Closing numbers the fields once more; a caption being typed is kept first.
+    // Closing numbers the fields once more; a caption or parameter being typed is kept first.
     if (EdIICaption->hasFocus())
         EdIICaptionExit();
+    if (EditIPP1->hasFocus())
+        EditIPP1Exit();
+    if (EditIPP2->hasFocus())
+        EditIPP2Exit();
     AcIICodeNum();
     QDialog::done(result);
 }
@@ -695,13 +703,13 @@ void TFormKeyInDP1::LBIPDblClick(int row) {
 
 void TFormKeyInDP1::EditIPP1Exit() {
     const entry::DesignStep* s = m_design->step();
-    if (s && PnlIP->isVisible() && EditIPP1->text().trimmed() != s->p1)
+    if (s && !PnlIP->isHidden() && EditIPP1->text().trimmed() != s->p1)
         m_design->setP1(EditIPP1->text());
 }
 
 void TFormKeyInDP1::EditIPP2Exit() {
     const entry::DesignStep* s = m_design->step();
-    if (s && PnlIP->isVisible() && EditIPP2->isVisible() && EditIPP2->text().trimmed() != s->p2)
+    if (s && !PnlIP->isHidden() && !EditIPP2->isHidden() && EditIPP2->text().trimmed() != s->p2)
         m_design->setP2(EditIPP2->text());
 }
 

@@ -224,10 +224,25 @@ void TestFrmKeyInDP1::designThroughTheControls() {
     QCOMPARE(one("SELECT COUNT(*) FROM INPUTPROC WHERE FORMNO = 'KS01'"), QString("0"));
     QCOMPARE(fields(), QString("1:QRDBText003:日期 2:QRDBText001:受款人 3:Extra1:附註"));
 
-    // Escape closes the screen; the fields keep their numbers.
-    QTest::keyClick(control<QListWidget>(screen, "LBInputItem"), Qt::Key_Escape);
+    // "存檔設定" opens the save settings after numbering the fields; the field is shown again.
+    QString seen;
+    screen.openSaveSettings = [&] { seen = fields(); };
+    click(screen, "LBInputItem", "受款人");
+    QTest::mouseClick(control<QToolButton>(screen, "PanSaveSet"), Qt::LeftButton);
+    QCOMPARE(seen, QString("1:QRDBText003:日期 2:QRDBText001:受款人 3:Extra1:附註"));
+    QCOMPARE(control<QLineEdit>(screen, "EdIICaption")->text(), QString("受款人"));
+    QCOMPARE(control<QLabel>(screen, "LBInputItemNo")->text(), QString("02"));
+
+    // Escape closes the screen; a parameter being typed is kept, the fields keep their numbers.
+    click(screen, "LBInputItem", "日期");
+    click(screen, "LBICName", "輸入檢查");
+    doubleClick(screen, "LBIC", "數字取小數位數");
+    p1->setFocus();
+    QTest::keyClicks(p1, "2");
+    QTest::keyClick(p1, Qt::Key_Escape);
     QVERIFY(!screen.isVisible());
     QCOMPARE(fields(), QString("1:QRDBText003:日期 2:QRDBText001:受款人 3:Extra1:附註"));
+    QCOMPARE(one("SELECT TRIM(P1) FROM INPUTPROC WHERE FORMNO = 'KS01' AND AC = 'AcLDecimal'"), QString("2"));
     QVERIFY(dialogs.errors().isEmpty());
 }
 
