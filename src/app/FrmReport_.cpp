@@ -5,6 +5,7 @@
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
 #include "design/FrmManage1.h"
+#include "entry/FrmKeyInDP1.h"
 #include "importing/FrmImportPrt1.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
@@ -256,7 +257,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     QWidget* forms = page("TSForm", "表格");
     menuLabel(forms, "LabManage", "表格管理", true, &TFormReport::AcManage);
     menuLabel(forms, "LabFormItem", "套印內容", true, &TFormReport::AcFormItem);
-    menuLabel(forms, "LabKeyInDP", "輸入介面", false);
+    menuLabel(forms, "LabKeyInDP", "輸入介面", true, &TFormReport::AcKeyInDP);
     menuLabel(forms, "LabExchange2", "表格引用", false);
     menuLabel(forms, "LabCopyForm", "建立副本", true, &TFormReport::AcCopyForm);
     QWidget* records = page("TSRecord", "紀錄");
@@ -716,6 +717,9 @@ void TFormReport::selectTemplate() {
     if (m_hooks.templateSelected)
         attempt([&] { m_hooks.templateSelected(); });
     listSavedRecords();
+    // A template without input fields gets its input interface designed first.
+    if (m_state.inputFields == 0 && m_state.printItems > 1 && !m_inKeyInDesigner)
+        openKeyInDesigner();
 }
 
 void TFormReport::applyTemplateState() {
@@ -991,6 +995,25 @@ void TFormReport::AcManage() {
         screen.exec();
     }
     AcRestoreSelection(false);
+}
+
+void TFormReport::AcKeyInDP() {
+    if (!needsTemplate())
+        return;
+    openKeyInDesigner();
+}
+
+void TFormReport::openKeyInDesigner() {
+    m_inKeyInDesigner = true;
+    {
+        TFormKeyInDP1 screen(m_dm, this);
+        screen.exec();
+    }
+    // The key-in is built again from the new design.
+    if (m_hooks.setHostPanel)
+        m_hooks.setHostPanel(m_panel1);
+    selectTemplate();
+    m_inKeyInDesigner = false;
 }
 
 void TFormReport::AcImportPrt() {

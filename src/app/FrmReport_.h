@@ -102,6 +102,9 @@ public slots:
     void AcPrtRecord(); // "套印記錄"
     void AcImportPrt(); // "匯入套印"
     void AcOrg();       // "基本資料"
+    void AcKeyInDP();   // "輸入介面"
+    // The input interface designer on the selected template, modal; then the key-in again.
+    void openKeyInDesigner();
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
     void AcRestoreSelection(bool afterExchange);
@@ -156,6 +159,7 @@ private:
     bool m_shown = false;
     bool m_wide = true;
     bool m_panelGrown = false; // Panel1 is taller than the key-in area, which scrolls
+    bool m_inKeyInDesigner = false;
 
     // Left menu
     QTabWidget* m_menu = nullptr;

@@ -8,6 +8,7 @@
 #include "app/ReportSelection.h"
 #include "app/WindowPrint.h"
 #include "data/Database.h"
+#include "entry/FrmKeyInDP1.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
@@ -59,6 +60,7 @@ private slots:
     void restoreSelection();
     void restoreWithoutInstitution();
     void printRecordBrowser();
+    void keyInDesigner();
     void restoreAfterOrganisations_data();
     void restoreAfterOrganisations();
     void closingCleanUp();
@@ -494,8 +496,7 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(menu->currentIndex(), 0);
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
-    for (const char* name :
-         {"LabExchange", "LabCustomer", "LabProducts", "LabDataIO", "LabKeyInDP", "LabNOReg"}) {
+    for (const char* name : {"LabExchange", "LabCustomer", "LabProducts", "LabDataIO", "LabNOReg"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
@@ -600,6 +601,43 @@ void TestMainWindow::printRecordBrowser() {
     QCOMPARE(m_dm->sel._FormNO, QString("F2"));
     QCOMPARE(m_dm->CDSAcc->recNo(), 2);
     QCOMPARE(m_dm->CDSForm->trimmed("FORMNO"), QString("F2"));
+    QVERIFY(m_dialogs->errors().isEmpty());
+}
+
+void TestMainWindow::keyInDesigner() {
+    addForm(kSecondCorp, "第二範例銀行", "F2", "BANK");
+    db().execute("UPDATE FORMITEM SET QRCAPTION = '受款人' WHERE FORMNO = 'F2'");
+    db().execute(
+        "INSERT INTO FORMITEM (COUNTRYSN, CORPNO, FORMNO, FORMUSER, QRNAME, QRCAPTION, QRVALUE, DSTSORT, "
+        "PRTNO) VALUES ('TW', ?, 'F2', 'PATTERN', 'QRDBText002', '金額', 'x', 2, 0)",
+        {Value(kSecondCorp)});
+    openWindow();
+    QVERIFY(get<QPushButton>("LabKeyInDP")->isEnabled());
+    // A template without input rows opens the designer by itself, which creates its fields.
+    QStringList shown;
+    auto closeDesigner = [&](const std::function<void(TFormKeyInDP1&)>& work) {
+        QTimer::singleShot(0, this, [&, work] {
+            auto* screen = qobject_cast<TFormKeyInDP1*>(QApplication::activeModalWidget());
+            if (!screen)
+                return;
+            shown << screen->windowTitle();
+            work(*screen);
+            screen->reject();
+        });
+    };
+    closeDesigner([](TFormKeyInDP1&) {});
+    chooseInstitution(kSecondCorp);
+    QCOMPARE(shown, QStringList{"輸入介面設計"});
+    QCOMPARE(m_dm->sel._FormNO, QString("F2"));
+    QCOMPARE(m_w->templateState().inputCaptions, (QStringList{"受款人", "金額"}));
+    // "輸入介面": the second field moved to the top; the key-in follows the new order.
+    closeDesigner([](TFormKeyInDP1& screen) { screen.design().moveField(1, 0); });
+    get<QPushButton>("LabKeyInDP")->click();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(m_w->templateState().inputCaptions, (QStringList{"金額", "受款人"}));
+    QCOMPARE(one("SELECT IIORDER FROM INPUTITEM WHERE FORMNO = 'F2' AND ICNAME = 'QRDBText002'"),
+             QString("1"));
+    QCOMPARE(m_dm->sel._FormNO, QString("F2"));
     QVERIFY(m_dialogs->errors().isEmpty());
 }
 
