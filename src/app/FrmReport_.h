@@ -102,6 +102,8 @@ public slots:
     void AcPrtRecord(); // "套印記錄"
     void AcImportPrt(); // "匯入套印"
     void AcOrg();       // "基本資料"
+    void AcCustomer();  // "客戶管理"
+    void AcProducts();  // "物品管理"
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
     void AcRestoreSelection(bool afterExchange);
