@@ -71,6 +71,7 @@ TFormCustomer1::TFormCustomer1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
         auto* b = new QPushButton(caption, bar);
         b->setObjectName(name);
         b->setMinimumHeight(32);
+        b->setFixedWidth(caption.size() > 2 ? 76 : 58);
         b->setAutoDefault(false);
         barLayout->addWidget(b);
         return b;
@@ -86,7 +87,7 @@ TFormCustomer1::TFormCustomer1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     barLayout->addWidget(keyLabel);
     EditKeyWord = new QLineEdit(bar);
     EditKeyWord->setObjectName("EditKeyWord");
-    EditKeyWord->setMinimumWidth(90);
+    EditKeyWord->setMinimumWidth(120);
     barLayout->addWidget(EditKeyWord, 1);
     ToButQuery = barButton("ToButQuery", "查詢");
     // The keyword box and its button are clicked, never reached by the Tab key.
