@@ -15,7 +15,9 @@
 #include "printing/FrmPrt.h"
 #include "printing/FrmPrtSet1.h"
 #include "records/FrmPrtRecord.h"
+#include "reference/FrmCustomer1.h"
 #include "reference/FrmORG1.h"
+#include "reference/FrmProducts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -251,8 +253,8 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(common, "LabImportPrt", "匯入套印", true, &TFormReport::AcImportPrt);
     QWidget* file = page("TSFile", "檔案");
     menuLabel(file, "LabORG2", "基本資料", true, &TFormReport::AcOrg);
-    menuLabel(file, "LabCustomer", "客戶管理", false);
-    menuLabel(file, "LabProducts", "物品管理", false);
+    menuLabel(file, "LabCustomer", "客戶管理", true, &TFormReport::AcCustomer);
+    menuLabel(file, "LabProducts", "物品管理", true, &TFormReport::AcProducts);
     menuLabel(file, "LabDataIO", "外部資料", false);
     QWidget* forms = page("TSForm", "表格");
     menuLabel(forms, "LabManage", "表格管理", true, &TFormReport::AcManage);
@@ -1116,6 +1118,23 @@ void TFormReport::AcOrg() {
             acc->locate({"ACCNO"}, {accno});
         });
     AcRestoreAfterOrganisations();
+}
+
+void TFormReport::AcCustomer() {
+    {
+        TFormCustomer1 screen(m_dm, this);
+        screen.exec();
+    }
+    // Every customer, with what the screen changed.
+    openCustomers({});
+}
+
+void TFormReport::AcProducts() {
+    {
+        TFormProducts screen(m_dm, this);
+        screen.exec();
+    }
+    openProducts();
 }
 
 void TFormReport::AcRestoreAfterOrganisations() {

@@ -14,6 +14,8 @@
 #include "printing/CupsPrinterSource.h"
 #include "processing/ChainEngine.h"
 #include "records/FrmPrtRecord.h"
+#include "reference/FrmCustomer1.h"
+#include "reference/FrmProducts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +59,7 @@ private slots:
     void textInNumberField();
     void savedRecordRecallAndRemove();
     void menuLabels();
+    void customersAndProducts();
     void restoreSelection();
     void restoreWithoutInstitution();
     void printRecordBrowser();
@@ -496,7 +499,7 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(menu->currentIndex(), 0);
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
-    for (const char* name : {"LabExchange", "LabCustomer", "LabProducts", "LabDataIO", "LabNOReg"}) {
+    for (const char* name : {"LabExchange", "LabDataIO", "LabNOReg"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
@@ -516,6 +519,55 @@ void TestMainWindow::menuLabels() {
     QVERIFY(QFile::copy(built, m_dir + "/Help/Getting Started.pdf"));
     get<QPushButton>("BBtnHelp")->click();
     QCOMPARE(m_opened.value(1), QUrl::fromLocalFile(m_dir + "/Help/Getting Started.pdf"));
+    QVERIFY(m_dialogs->errors().isEmpty());
+}
+
+// "客戶管理" always, "物品管理" for a template with a product lookup; the window's lists show what
+// the screens changed.
+void TestMainWindow::customersAndProducts() {
+    addAccount("998", "A01", "甲公司", "1001");
+    openWindow();
+    chooseInstitution("998");
+    QVERIFY(get<QPushButton>("LabCustomer")->isEnabled());
+    QVERIFY(!get<QPushButton>("LabProducts")->isEnabled());
+    const int customers = get<QTableView>("DBGCus")->model()->rowCount();
+    QString opened;
+    QTimer::singleShot(0, this, [&] {
+        auto* screen = qobject_cast<TFormCustomer1*>(QApplication::activeModalWidget());
+        if (!screen)
+            return;
+        opened = screen->windowTitle();
+        m_dm->CDSCustomer->append();
+        m_dm->CDSCustomer->setValue("CUSTNO", Value("NEW01"));
+        m_dm->CDSCustomer->setValue("CUSTNAME", Value("新客戶"));
+        screen->ToButPostClick();
+        screen->reject();
+    });
+    get<QPushButton>("LabCustomer")->click();
+    QCOMPARE(opened, QString("客戶管理"));
+    QCOMPARE(get<QTableView>("DBGCus")->model()->rowCount(), customers + 1);
+    insert("SQLTXT", {{"COUNTRYSN", Value("TW")},
+                      {"CORPNO", Value("998")},
+                      {"FORMNO", Value("TWDEMO01")},
+                      {"STABLE", Value("PRODUCTS")}});
+    clickRow("DBGForm", 0);
+    QVERIFY(get<QPushButton>("LabProducts")->isEnabled());
+    opened.clear();
+    QTimer::singleShot(0, this, [&] {
+        auto* screen = qobject_cast<TFormProducts*>(QApplication::activeModalWidget());
+        if (!screen)
+            return;
+        opened = screen->windowTitle();
+        screen->ToButAppendClick();
+        screen->DBGProducts->model()->setData(screen->DBGProducts->currentIndex(), "P77");
+        screen->ToButPostClick();
+        screen->reject();
+    });
+    get<QPushButton>("LabProducts")->click();
+    QCOMPARE(opened, QString("物品管理"));
+    QCOMPARE(get<QTableView>("DBGProducts")->model()->rowCount(), 1);
+    QCOMPARE(get<QTableView>("DBGProducts")->model()->index(0, 0).data().toString().trimmed(),
+             QString("P77"));
     QVERIFY(m_dialogs->errors().isEmpty());
 }
 
