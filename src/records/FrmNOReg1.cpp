@@ -3,6 +3,7 @@
 #include "data/FrmDM_.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/fb/FbConnection.h"
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -116,6 +117,7 @@ TFormNOReg1::TFormNOReg1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     EditFormNOE->setObjectName("EditFormNOE");
     EditFormNOE->setFixedWidth(200);
     EditFormNOE->setReadOnly(true);
+    EditFormNOE->setStyleSheet("QLineEdit { background: palette(window); }");
     auto* form = new QFormLayout(TabSheet1);
     form->setContentsMargins(12, 10, 12, 10);
     form->addRow(label("LabFormNOS", "票號起號", TabSheet1), EditFormNOS);
@@ -198,11 +200,23 @@ void TFormNOReg1::FormShow() {
     const processing::RecordOwner owner = processing::currentRecordOwner(m_dm);
     for (QLabel* l : {LabCorpCaption, LabCorp, LabCorpSubCaption, LabCorpSub})
         l->setVisible(owner.bank);
-    const ds::Dataset& acc = *m_dm.CDSAcc;
-    const bool hasAccount = acc.isOpen() && !acc.isEmpty();
-    LabCorp->setText(hasAccount ? acc.trimmed("CORP") : QString());
-    LabCorpSub->setText(hasAccount ? acc.trimmed("CORPSUB") : QString());
-    LabORGName->setText(hasAccount ? acc.trimmed("ORGNAME") : owner.orgName);
+    // The names of the account the ranges belong to.
+    QStringList names{QString(), QString(), owner.orgName};
+    try {
+        const fb::Result r = m_dm.SQLConnection1.execute(
+            "SELECT FIRST 1 CORP, CORPSUB, ORGNAME FROM ACCOUNT WHERE COUNTRYSN = ? AND CORPNO = ? AND ACCNO "
+            "= ? "
+            "ORDER BY ITEMNO",
+            {fb::Value(m_dm.sel._CountrySN), fb::Value(m_dm.sel._CorpNO), fb::Value(owner.accNo)});
+        if (!r.rows.isEmpty())
+            for (int i = 0; i < 3; ++i)
+                names[i] = text::trimmed(r.rows[0][i].toString());
+    } catch (const quillon::Error& e) {
+        message(e.message());
+    }
+    LabCorp->setText(names[0]);
+    LabCorpSub->setText(names[1]);
+    LabORGName->setText(names[2].isEmpty() ? owner.orgName : names[2]);
     LabNOCaption->setText(owner.bank ? "帳　　號" : "編    號");
     LabNO->setText(owner.bank ? owner.accNo : owner.orgNo);
     LabFormNO->setText(m_dm.sel._FormNO);
@@ -249,7 +263,11 @@ void TFormNOReg1::EditFormNumExit() {
     EditFormNOE->setText(_FormNOE);
     if (r.range->lengthAdvice()) {
         message(records::kPaddingAdvice);
+        // Back to the first number: the last-number field, which may have taken the focus
+        // already, is left without registering.
+        m_busy = true;
         EditFormNOS->setFocus();
+        m_busy = false;
     }
 }
 
