@@ -146,16 +146,7 @@ bool FormNoClaims::holds(const QString& code) const {
 void FormNoClaims::release(const QString& code) {
     for (int i = 0; i < m_claims.size(); ++i)
         if (m_claims[i].code == code) {
-            const Claim c = m_claims.takeAt(i);
-            // Autonomous: the run's transaction may be open and must not hold the number.
-            const OwnerKey owner = ownerKey(m_dm);
-            m_dm.SQLConnection1.execute(
-                blockHead(", WANT VARCHAR(20) = ?, K INTEGER = ?") +
-                    "AS BEGIN IN AUTONOMOUS TRANSACTION DO "
-                    "UPDATE PRTRECORD SET FORMSTATE = :BLANK WHERE " +
-                    keyCondition(owner) +
-                    " AND FORMCODE = :WANT AND FORMSTATE = :ISSUED AND (:K = 0 OR ITEMNO = :K); END",
-                keyParams(m_dm, owner) << Value(c.code) << Value(c.itemNo));
+            putBack(m_claims.takeAt(i));
             return;
         }
 }
@@ -169,18 +160,15 @@ QStringList FormNoClaims::codes() const {
 
 void FormNoClaims::putBack(const Claim& c) {
     const OwnerKey owner = ownerKey(m_dm);
-    fb::Connection& conn = m_dm.SQLConnection1;
-    QString sql =
-        "UPDATE PRTRECORD SET FORMSTATE = ? WHERE COUNTRYSN = ? AND CORPNO = ? AND FORMNO = ? AND " +
-        owner.column + " = ? AND FORMCODE = ? AND FORMSTATE = ?";
-    QList<Value> params{Value(kBlankState),      Value(m_dm.sel._CountrySN), Value(m_dm.sel._CorpNO),
-                        Value(m_dm.sel._FormNO), Value(owner.value),         Value(c.code),
-                        Value(kIssuedState)};
-    if (c.itemNo > 0) {
-        sql += " AND ITEMNO = ?";
-        params << Value(c.itemNo);
-    }
-    conn.execute(sql, params);
+    // In its own transaction: a transaction still open (which may yet roll back) must not hold
+    // the number.
+    m_dm.SQLConnection1.execute(
+        blockHead(", WANT VARCHAR(20) = ?, K INTEGER = ?") +
+            "AS BEGIN IN AUTONOMOUS TRANSACTION DO "
+            "UPDATE PRTRECORD SET FORMSTATE = :BLANK WHERE " +
+            keyCondition(owner) +
+            " AND FORMCODE = :WANT AND FORMSTATE = :ISSUED AND (:K = 0 OR ITEMNO = :K); END",
+        keyParams(m_dm, owner) << Value(c.code) << Value(c.itemNo));
 }
 
 bool hasFormNoRecord(TDM& dm, const QString& code) {

@@ -8,8 +8,9 @@
 // A FormNoClaims ledger lives for one print run. While it exists it is the ledger of its data
 // module (active()); the number hand-out (AcFFormCode) claims through it. Unless keep() was called
 // (the run printed and its records were written), its destructor puts every claim back to
-// "空白": a failed or refused print hands its numbers out again. The ledger must be destroyed
-// after the run's transaction ended (declare it before the transaction).
+// "空白" in a transaction of its own: a failed or refused print hands its numbers out again.
+// Declare it before the run's transaction, so that the run's own writes to the claimed records
+// are rolled back before the claims are put back.
 
 #include <QList>
 #include <QString>
