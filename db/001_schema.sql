@@ -1293,7 +1293,8 @@ CREATE INDEX IDX_DSTSRC_ITEM_NO ON DSTSRC (ITEM_NO);
 CREATE INDEX IDX_DST_ITEM_NO ON DST (ITEM_NO);
 CREATE INDEX IDX_DS_ITEM_NO ON DS (ITEM_NO);
 -- The indexes added by later versions (the template key, the customer and product lists, the
--- print record browser's orders) are in db/upgrade/: a new database runs those scripts too.
+-- print record browser's orders, the next blank registered form number on PRTRECORD (FORMNO,
+-- FORMSTATE)) are in db/upgrade/: a new database runs those scripts too.
 
 COMMIT;
 

@@ -14,6 +14,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "printing/FrmPrt.h"
 #include "printing/FrmPrtSet1.h"
+#include "records/FrmNOReg1.h"
 #include "records/FrmPrtRecord.h"
 #include "reference/FrmCustomer1.h"
 #include "reference/FrmORG1.h"
@@ -263,7 +264,7 @@ void TFormReport::buildMenu(QWidget* parent) {
     menuLabel(forms, "LabExchange2", "表格引用", false);
     menuLabel(forms, "LabCopyForm", "建立副本", true, &TFormReport::AcCopyForm);
     QWidget* records = page("TSRecord", "紀錄");
-    menuLabel(records, "LabNOReg", "領用登錄", false);
+    menuLabel(records, "LabNOReg", "領用登錄", true, &TFormReport::AcNOReg);
     menuLabel(records, "LabPrtRecord", "套印記錄", true, &TFormReport::AcPrtRecord);
     QWidget* support = page("TSSupport", "支援");
     menuLabel(support, "LabWeb", "網站", true, &TFormReport::AcWebSite);
@@ -1059,6 +1060,19 @@ void TFormReport::AcPrtRecord() {
         form->moveTo(formRow);
     if (acc->isOpen() && accRow >= 1 && accRow <= acc->recordCount())
         acc->moveTo(accRow);
+}
+
+void TFormReport::AcNOReg() {
+    if (!needsTemplate())
+        return;
+    ds::Dataset* acc = m_dm.CDSAcc;
+    const bool hasAccount = acc->isOpen() && acc->recNo() > 0 && !acc->trimmed("ACCNO").isEmpty();
+    if (m_dm.sel._CorpNO == QLatin1String("000") && !hasAccount) {
+        widgets::dialogs().information(this, "Quillon", "請先執行「常用 > 基本資料」增加帳號內容。");
+        return;
+    }
+    TFormNOReg1 screen(m_dm, this);
+    screen.exec();
 }
 
 void TFormReport::AcRememberSelection() {

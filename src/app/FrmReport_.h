@@ -100,6 +100,7 @@ public slots:
     void AcCopyForm();  // "建立副本"
     void AcWebSite();   // "網站"
     void AcPrtRecord(); // "套印記錄"
+    void AcNOReg();     // "領用登錄"
     void AcImportPrt(); // "匯入套印"
     void AcOrg();       // "基本資料"
     void AcKeyInDP();   // "輸入介面"

@@ -13,6 +13,7 @@
 #include "printing/CupsPrinterSource.h"
 #include "printing/FrmPrt.h"
 #include "processing/FrmDataDPLib.h"
+#include "records/FormNoClaim.h"
 #include "records/KeyInCopies.h"
 #include "records/PrintRecords.h"
 
@@ -226,6 +227,25 @@ void checkFormNumbersOnce(TDM& dm, const KeyInForms& forms) {
     }
 }
 
+// A number a form carries that was not handed out in this run (typed) is claimed before anything
+// prints; a registered number that is no longer blank stops the run. A number without a record
+// is left to the print records, which name it.
+void claimCarriedNumbers(TDM& dm, const KeyInForms& forms, records::FormNoClaims& claims) {
+    const int k = processing::formCodeField(dm);
+    if (k <= 0 || !processing::formNumbersRegistered(dm))
+        return;
+    for (int r = 0; r < forms.source.size(); ++r) {
+        if (k > forms.source[r].size())
+            continue;
+        const QString number = text::trimmed(forms.source[r][k - 1].toString());
+        if (number.isEmpty() || claims.claim(number) || !records::hasFormNoRecord(dm, number))
+            continue;
+        throw quillon::InputError(QString("第 %1 行：票號 %2 已經不是空白（已簽發或作廢），不能再印")
+                                      .arg(forms.line[r])
+                                      .arg(number));
+    }
+}
+
 // --crossed-check and --nonnegotiable: the template's print options stored as the window's boxes
 // store them (an option not given keeps what the template has). Asking for an option the template
 // does not have is refused: the cheque would come out other than asked.
@@ -260,6 +280,8 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
     QStringList notices;
     bool written = false;
     try {
+        // Before the transaction: a refused or failed run puts its numbers back after rolling back.
+        records::FormNoClaims claims(dm);
         fb::Transaction tx(dm.SQLConnection1);
         entry::KeyInController keyIn(dm, &prt);
         keyIn.setPersistent(false);
@@ -287,6 +309,7 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
         }
         const KeyInForms forms = formsOfLines(dm, cl, rows);
         checkFormNumbersOnce(dm, forms);
+        claimCarriedNumbers(dm, forms, claims);
         loadKeyInForms(dm, forms);
         dm._DSTRecordGetAmount = "10";
         const printing::PrintRequest request = requestOf(cl, pdf, inputFile);
@@ -305,6 +328,7 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
         dm.tpl._FormNum = formNum;
         written = !pdf.isEmpty();
         tx.commit();
+        claims.keep();
     } catch (const quillon::Error& e) {
         // Nothing of a refused or failed run is kept: the database rolled back, the PDF goes.
         if (written)

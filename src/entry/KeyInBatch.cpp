@@ -6,6 +6,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/Interrupt.h"
 #include "platform/text/Text.h"
+#include "processing/FrmDataDPLib.h"
+#include "records/FormNoClaim.h"
 
 #include <QHash>
 
@@ -31,6 +33,19 @@ bool hasClickSteps(const InputField& f) {
         if (timingOf(s.ac) == StepTiming::Click)
             return true;
     return false;
+}
+
+// A number handed out on this line and then replaced by a typed one goes back at once.
+void releaseUnused(records::FormNoClaims* claims, const QStringList& claimedBefore, int formCodeField,
+                   const QStringList& source) {
+    if (!claims)
+        return;
+    const QString used = formCodeField >= 1 && formCodeField <= source.size()
+                             ? text::trimmed(source[formCodeField - 1])
+                             : QString();
+    for (const QString& code : claims->codes())
+        if (!claimedBefore.contains(code) && code != used)
+            claims->release(code);
 }
 
 } // namespace
@@ -75,6 +90,10 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
     keyIn.onMessage = [&messages](const QString& m) { messages << m; };
     keyIn.onFieldChanged = nullptr;
     keyIn._PreviewClear = true;
+    // Numbers handed out in this run are claimed (records::FormNoClaims): each line sees the lines
+    // before it as printed.
+    records::FormNoClaims* claims = records::FormNoClaims::active(keyIn.dm());
+    const int formCodeField = claims ? processing::formCodeField(keyIn.dm()) : 0;
     for (int l = 0; l < lines.size(); ++l) {
         quillon::checkStop();
         const int line = firstLine + l;
@@ -85,6 +104,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
         for (int i = 0; i < cells.size(); ++i)
             cellOf.insert(columns[i], cells[i]);
 
+        const QStringList claimedBefore = claims ? claims->codes() : QStringList();
         keyIn.AcButPrintAdd();
         keyIn.clearCopies();
         QList<int> reached;
@@ -125,6 +145,9 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
             if (!keyIn.alerts().isEmpty())
                 refuse(line, caption, keyIn.alerts().join("；"));
             for (const QString& m : messages)
+                if (m == records::kNoNumberLeft)
+                    refuse(line, caption, "已無票號可用，請先執行「記錄 > 領用登錄」");
+            for (const QString& m : messages)
                 out.warnings << QString("第 %1 行「%2」：%3").arg(line).arg(caption, m);
             const int next = keyIn.nextField(f);
             keyIn.clearFocusRequest();
@@ -145,6 +168,7 @@ KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QL
             }
         }
         QStringList source = keyIn.keyInSourceRow();
+        releaseUnused(claims, claimedBefore, formCodeField, source);
         try {
             keyIn.rocDateCheck(source);
         } catch (const quillon::InputError& e) {

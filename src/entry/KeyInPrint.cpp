@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "printing/FrmPrt.h"
 #include "processing/FrmDataDPLib.h"
+#include "records/FormNoClaim.h"
 
 #include <QDate>
 
@@ -93,6 +94,25 @@ void AcButPrint(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
     dm.AcCustomerShow();
 }
 
+namespace {
+
+// Claims the registered numbers the key-in source rows carry in `formCodeField`; a registered
+// number that is no longer blank stops the print before anything is printed.
+void claimCarriedNumbers(TDM& dm, records::FormNoClaims& claims, int formCodeField) {
+    if (!dm._FormCodeReg || !rows::isColumnNumber(formCodeField))
+        return;
+    const fb::Result r = dm.SQLConnection1.execute("SELECT " + rows::columnName(formCodeField) +
+                                                   " FROM DSTSRC ORDER BY ITEM_NO");
+    for (const fb::Row& row : r.rows) {
+        const QString number = text::trimmed(row.value(0).toString());
+        if (number.isEmpty() || claims.claim(number) || !records::hasFormNoRecord(dm, number))
+            continue;
+        throw quillon::InputError(QString("票號 %1 已經不是空白（已簽發或作廢），不能再印").arg(number));
+    }
+}
+
+} // namespace
+
 void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequest& request,
                 const records::CopiesRequest& copies) {
     // The screen writes its working row straight into DST; the copies are made from the data
@@ -104,7 +124,21 @@ void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
         AcKeyInTEditToDSTSRC(keyIn);
         AcRocDateCheck(keyIn);
     };
-    steps.print = [&keyIn, &prt, &request] { AcButPrint(keyIn, prt, request); };
+    // Registered numbers are claimed: those handed to the copies as they are handed out (the
+    // hand-out claims while `claims` exists), the ones the rows carry before anything prints. A
+    // print that fails or does not go out (a preview) puts them back.
+    records::FormNoClaims claims(keyIn.dm());
+    bool printed = false;
+    QStringList printedNumbers;
+    steps.print = [&, formCodeField = keyIn._AcFormCodeInIIOrder.toInt()] {
+        claimCarriedNumbers(keyIn.dm(), claims, formCodeField);
+        const bool before = prt._Prt;
+        prt._Prt = false;
+        AcButPrint(keyIn, prt, request);
+        printed = prt._Prt;
+        prt._Prt = printed || before;
+        printedNumbers = claims.codes();
+    };
     steps.newEntry = [&keyIn] { keyIn.AcButPrintAdd(); };
     // The next registered number is fetched as entering the form-number field fetches it.
     const int formCodeField = keyIn._AcFormCodeInIIOrder.toInt();
@@ -115,6 +149,12 @@ void printKeyIn(KeyInController& keyIn, TFormPrt& prt, const printing::PrintRequ
     fb::Transaction tx(keyIn.dm().SQLConnection1);
     records::printKeyInCopies(lib, copies, steps);
     tx.commit();
+    // A number shown for the next entry is not claimed until that entry prints.
+    for (const QString& number : claims.codes())
+        if (!printedNumbers.contains(number))
+            claims.release(number);
+    if (printed)
+        claims.keep();
 }
 
 void AcPrtRecordToDay(TDM& dm) {

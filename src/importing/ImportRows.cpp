@@ -10,6 +10,8 @@
 #include "printing/FrmPrt.h"
 #include "processing/DateStringOps.h"
 
+#include "records/FormNoClaim.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -251,6 +253,36 @@ QString assignFormNumbers(TDM& dm, TFormDataDPLib& lib, const ImportLayout& layo
     return numbers.value(0);
 }
 
+namespace {
+
+// The registered numbers the printed rows carry (handed out at import) are claimed before anything
+// prints; a number another station has taken since is replaced by the next blank one.
+void claimImportedNumbers(TDM& dm, records::FormNoClaims& claims, const ImportPrint& print) {
+    const int k = processing::formCodeField(dm);
+    if (!rows::isColumnNumber(k) || !processing::formNumbersRegistered(dm))
+        return;
+    fb::Connection& c = dm.SQLConnection1;
+    const QString column = rows::columnName(k);
+    const fb::Result r = c.execute("SELECT ITEM_NO, " + column + " FROM DSTSRC ORDER BY ITEM_NO");
+    // Every number the rows carry first, so that a replacement is never one another row carries.
+    QList<fb::Value> taken;
+    for (const fb::Row& row : r.rows) {
+        if (!print.all && row[0].toInt64().value_or(0) != print.item)
+            continue;
+        const QString number = text::trimmed(row[1].toString());
+        if (!number.isEmpty() && !claims.claim(number) && records::hasFormNoRecord(dm, number))
+            taken << row[0];
+    }
+    for (const fb::Value& item : taken) {
+        const std::optional<QString> next = claims.claimNext();
+        if (!next)
+            throw InputError(TFormDataDPLib::kTooFewNumbers);
+        c.execute("UPDATE DSTSRC SET " + column + " = ? WHERE ITEM_NO = ?", {fb::Value(*next), item});
+    }
+}
+
+} // namespace
+
 int printImported(TDM& dm, TFormPrt& prt, TFormDataDPLib& lib, const ImportPrint& print) {
     fb::Connection& c = dm.SQLConnection1;
     if (!print.all) {
@@ -277,6 +309,9 @@ int printImported(TDM& dm, TFormPrt& prt, TFormDataDPLib& lib, const ImportPrint
             }
         }
     }
+    // Claimed before the rows become working rows; put back unless the print goes out.
+    records::FormNoClaims claims(dm);
+    claimImportedNumbers(dm, claims, print);
     lib._PrtAll = print.all ? 0 : 1;
     lib.AcDSTSrcToDST();
     if (print.dateType > 0)
@@ -289,7 +324,12 @@ int printImported(TDM& dm, TFormPrt& prt, TFormDataDPLib& lib, const ImportPrint
     if (!print.all)
         request.recordItems = {print.item};
     dm._Printed = false;
+    const bool before = prt._Prt;
+    prt._Prt = false;
     prt.AcGoPrinting(request);
+    if (prt._Prt)
+        claims.keep();
+    prt._Prt = prt._Prt || before;
     return forms;
 }
 

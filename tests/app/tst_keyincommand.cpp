@@ -17,7 +17,8 @@ namespace {
 struct Case {
     QString setup = {};    // "", "options" (an option box on 附註), "account" (accounts 0012, 0099;
                            // 0012 with its own print items: the payee 20 mm lower), "uncrossed"
-                           // (the template without its crossing lines)
+                           // (the template without its crossing lines), "numbers" (附註 takes the
+                           // registered numbers 000101 ... 000103), "no numbers" (none registered)
     QByteArray file;       // the key-in file
     QStringList more = {}; // further arguments
     int exit = 0;
@@ -252,6 +253,29 @@ void TestKeyInCommand::cases_data() {
                 .pages = 1,
                 .onPage1 = {"青嵐貿易有限公司"},
                 .step = "QRDBText004|ACSQLCust|"};
+    QTest::newRow("registered numbers: empty cells take the next blank ones")
+        << Case{.setup = "numbers",
+                .file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t\n" +
+                        "青嵐貿易有限公司\t2\t2024/05/01\t\n",
+                .more = {"--user", "0123-456789-0"},
+                .pages = 2,
+                .onPage1 = {"000101"},
+                .accno = "0123-456789-0"};
+    QTest::newRow("registered numbers: a typed number replaces the handed-out one")
+        << Case{.setup = "numbers",
+                .file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t000103\n",
+                .more = {"--user", "0123-456789-0"},
+                .pages = 1,
+                .onPage1 = {"000103"},
+                .accno = "0123-456789-0",
+                .notOnPage1 = {"000101"}};
+    QTest::newRow("registered numbers: none left refuses the line")
+        << Case{.setup = "no numbers",
+                .file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t\n",
+                .more = {"--user", "0123-456789-0"},
+                .exit = 1,
+                .says = {"第 2 行「附註」", "已無票號可用"},
+                .notSaid = {"警告"}};
     QTest::newRow("not with --preview")
         << Case{.file = kCaptions + kLine1, .more = {"--preview"}, .exit = 2, .says = {"--preview", "用法"}};
 }
@@ -289,6 +313,18 @@ void TestKeyInCommand::cases() {
                            "DFIELD, FIELDORDER) VALUES ('TW', '998', 'TWDEMO01', 'ACSQLCust', 0, 'CUSTOMER', "
                            "'CUSTNO', ?, ?, ?)",
                            {fb::Value(column), fb::Value(target), fb::Value(++order)});
+        }
+        if (c.setup == "numbers" || c.setup == "no numbers") {
+            // 附註 takes the next blank registered number of the demo account.
+            db.execute("UPDATE FORM SET FORMCODE = 'T' WHERE FORMNO = 'TWDEMO01'");
+            db.execute("INSERT INTO INPUTPROC (COUNTRYSN, CORPNO, FORMNO, ICFIELDNAME, IPSORT, CAPTION, AC) "
+                       "VALUES ('TW', '998', 'TWDEMO01', 'QRDBText004', 1, '表格編號', 'AcFFormCode')");
+            for (const QString number : {"000101", "000102", "000103"})
+                if (c.setup == "numbers")
+                    db.execute(
+                        "INSERT INTO PRTRECORD (COUNTRYSN, CORPNO, FORMNO, FORMCODE, FORMSTATE, ACCNO, "
+                        "ORGNO) VALUES ('TW', '998', 'TWDEMO01', ?, '空白', '0123-456789-0', 'DEMO01')",
+                        {fb::Value(number)});
         }
         if (c.setup == "uncrossed")
             db.execute("DELETE FROM FORMITEM WHERE QRCAPTION = 'CrossedCheck'");
@@ -393,6 +429,12 @@ void TestKeyInCommand::cases() {
         QString("1"));
     if (!c.accno.isEmpty())
         QCOMPARE(count(db, "SELECT MIN(ACCNO) FROM DSTRECORD").trimmed(), c.accno);
+    if (c.setup == "numbers")
+        // The numbers printed, and only those, are issued.
+        QCOMPARE(count(db,
+                       "SELECT LIST(TRIM(FORMCODE)) FROM (SELECT FORMCODE FROM PRTRECORD WHERE FORMSTATE = "
+                       "'已簽發' ORDER BY FORMCODE)"),
+                 QString(c.pages == 2 ? "000101,000102" : "000103"));
 }
 
 QTEST_MAIN(TestKeyInCommand)

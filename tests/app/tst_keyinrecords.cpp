@@ -182,7 +182,7 @@ void TestKeyInRecords::registeredCopies_data() {
         << QByteArray("000101\t甲\n000103\t乙\n") << 0
         << QStringList{"000101|甲", "000102|甲", "000103|乙", "000104|乙"} << QString();
     QTest::newRow("a number twice in one run")
-        << QByteArray("000101\t甲\n000102\t乙\n") << 1 << QStringList{} << QString("000102");
+        << QByteArray("000101\t甲\n000102\t乙\n") << 1 << QStringList{} << QString("000103");
     QTest::newRow("too few blank numbers")
         << QByteArray("000104\t甲\n000105\t乙\n") << 1 << QStringList{} << QString("表格編號不夠使用");
 }

@@ -13,6 +13,7 @@
 #include "platform/widgets/ScriptedDialogs.h"
 #include "printing/CupsPrinterSource.h"
 #include "processing/ChainEngine.h"
+#include "records/FrmNOReg1.h"
 #include "records/FrmPrtRecord.h"
 #include "reference/FrmCustomer1.h"
 #include "reference/FrmProducts.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,6 +66,7 @@ private slots:
     void restoreWithoutInstitution();
     void printRecordBrowser();
     void keyInDesigner();
+    void numberRegistration();
     void restoreAfterOrganisations_data();
     void restoreAfterOrganisations();
     void closingCleanUp();
@@ -499,7 +502,7 @@ void TestMainWindow::menuLabels() {
     QCOMPARE(menu->currentIndex(), 0);
     QCOMPARE(get<QTabWidget>("PC1")->tabText(get<QTabWidget>("PC1")->currentIndex()), QString("可用表格"));
     // Screens not in this version: shown, disabled, saying so.
-    for (const char* name : {"LabExchange", "LabDataIO", "LabNOReg"}) {
+    for (const char* name : {"LabExchange", "LabDataIO"}) {
         auto* b = get<QPushButton>(name);
         QVERIFY2(!b->isEnabled(), qPrintable(name));
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(name));
@@ -690,6 +693,50 @@ void TestMainWindow::keyInDesigner() {
     QCOMPARE(one("SELECT IIORDER FROM INPUTITEM WHERE FORMNO = 'F2' AND ICNAME = 'QRDBText002'"),
              QString("1"));
     QCOMPARE(m_dm->sel._FormNO, QString("F2"));
+void TestMainWindow::numberRegistration() {
+    db().execute("DELETE FROM ACCOUNT");
+    addForm("000", "自家表格", "F9", "CORP");
+    addForm(kSecondCorp, "第二範例銀行", "F2", "BANK");
+    openWindow();
+    bool registered = false;
+    app::KeyInHooks hooks;
+    hooks.formCodeReg = [&] { return registered; };
+    m_w->setKeyInHooks(hooks);
+    QString shown;
+    auto closeScreen = [&] {
+        QTimer::singleShot(0, this, [&] {
+            auto* screen = qobject_cast<TFormNOReg1*>(QApplication::activeModalWidget());
+            if (!screen)
+                return;
+            shown = screen->findChild<QLabel*>("LabNO")->text() + " " +
+                    screen->findChild<QLabel*>("LabFormNO")->text();
+            screen->reject();
+        });
+    };
+    // Institution "000" without an account: the account comes first.
+    chooseInstitution("000");
+    clickRow("DBGForm", 0);
+    QVERIFY(!get<QPushButton>("LabNOReg")->isEnabled());
+    registered = true;
+    clickRow("DBGForm", 0);
+    QVERIFY(get<QPushButton>("LabNOReg")->isEnabled());
+    QVERIFY(m_dm->CDSAcc->isEmpty());
+    closeScreen();
+    get<QPushButton>("LabNOReg")->click();
+    QCOMPARE(m_dialogs->informations(), QStringList{"請先執行「常用 > 基本資料」增加帳號內容。"});
+    QVERIFY(shown.isEmpty());
+    QTest::qWait(10);
+
+    // A bank's template with an account: the screen for that account.
+    addAccount(kSecondCorp, "A01", "甲公司", "2001");
+    chooseInstitution(kSecondCorp);
+    clickRow("DBGForm", 0);
+    clickRow("DBGAcc", 0);
+    QVERIFY(get<QPushButton>("LabNOReg")->isEnabled());
+    closeScreen();
+    get<QPushButton>("LabNOReg")->click();
+    QCOMPARE(shown, QString("2001 F2"));
+    QCOMPARE(m_dialogs->informations().size(), 1);
     QVERIFY(m_dialogs->errors().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "entry/KeyInController.h"
 #include "printing/FrmPrt.h"
 #include "processing/FrmDataDPLib.h"
+#include "records/FormNoClaim.h"
 
 namespace entry::ops {
 
@@ -40,8 +41,7 @@ QString plusOne(const QString& digits) {
     return QLatin1Char('1') + out;
 }
 
-const QString kNoNumberLeft =
-    QStringLiteral("已無票號可用，請執行「記錄 > \n\r領用登錄」，列印資料才能存檔。");
+using records::kNoNumberLeft;
 
 bool printedSince(StepContext& c) {
     return c.keyIn.prt() && c.keyIn.prt()->_Prt;
@@ -129,6 +129,19 @@ void AcFFormCode(StepContext& c) {
     TDM& dm = c.keyIn.dm();
     if (!dm._FormCodeReg) {
         countOn(c);
+        return;
+    }
+    // In a print run the number is claimed as it is handed out: the next line (or another
+    // station) gets the next one.
+    if (records::FormNoClaims* claims = records::FormNoClaims::active(dm)) {
+        const std::optional<QString> code = claims->claimNext();
+        if (!code) {
+            setText(c, QString());
+            c.keyIn.message(kNoNumberLeft);
+        } else {
+            setText(c, *code);
+        }
+        dm._PrtRecordFormCode = textOf(c);
         return;
     }
     const processing::RecordOwner owner = processing::currentRecordOwner(dm);
