@@ -35,19 +35,22 @@ QString accNo(int i) {
 
 void fill(fb::Connection& c) {
     fb::Transaction tx(c);
-    fb::Statement& customer = c.cached("INSERT INTO CUSTOMER (CUSTNO, CUSTNAME, TELNO, ADDRESS1) VALUES (?, ?, ?, ?)");
+    fb::Statement& customer =
+        c.cached("INSERT INTO CUSTOMER (CUSTNO, CUSTNAME, TELNO, ADDRESS1) VALUES (?, ?, ?, ?)");
     for (int i = 0; i < kCustomers; ++i)
-        customer.execute({fb::Value(QString("C%1").arg(i, 6, 10, QChar('0'))), fb::Value(QString("範例客戶%1").arg(i)),
+        customer.execute({fb::Value(QString("C%1").arg(i, 6, 10, QChar('0'))),
+                          fb::Value(QString("範例客戶%1").arg(i)),
                           fb::Value(QString("02-%1").arg(i, 8, 10, QChar('0'))),
                           fb::Value(QString("台北市中正區重慶南路一段%1號").arg(i % 500))});
     fb::Statement& product = c.cached("INSERT INTO PRODUCTS (PNO, PNAME, PNUNIT, PRICE) VALUES (?, ?, ?, ?)");
     for (int i = 0; i < kProducts; ++i)
-        product.execute({fb::Value(QString("P%1").arg(i, 5, 10, QChar('0'))), fb::Value(QString("物品%1").arg(i)),
-                         fb::Value("個"), fb::Value(fb::Decimal{qint64(1000 + i), 2})});
+        product.execute({fb::Value(QString("P%1").arg(i, 5, 10, QChar('0'))),
+                         fb::Value(QString("物品%1").arg(i)), fb::Value("個"),
+                         fb::Value(fb::Decimal{qint64(1000 + i), 2})});
     fb::Statement& org = c.cached("INSERT INTO ORG (ORGNO, ORGNAME, ADDS) VALUES (?, ?, ?)");
-    fb::Statement& account = c.cached(
-        "INSERT INTO ACCOUNT (ORGNO, ORGNAME, ACCNO, COUNTRYSN, CORPNO, CORP, CORPSUB) VALUES (?, ?, ?, 'TW', "
-        "'998', '青嵐範例商業銀行', '總行')");
+    fb::Statement& account = c.cached("INSERT INTO ACCOUNT (ORGNO, ORGNAME, ACCNO, COUNTRYSN, CORPNO, CORP, "
+                                      "CORPSUB) VALUES (?, ?, ?, 'TW', "
+                                      "'998', '青嵐範例商業銀行', '總行')");
     for (int i = 0; i < kOrganisations; ++i) {
         const QString no = QString("O%1").arg(i, 4, 10, QChar('0'));
         const QString name = QString("範例公司%1").arg(i);
@@ -59,10 +62,12 @@ void fill(fb::Connection& c) {
                              const QStringList& columns) {
         int order = 0;
         for (const QString& column : columns)
-            c.execute("INSERT INTO SQLTXT (COUNTRYSN, CORPNO, FORMNO, AC, SQLTYPE, STABLE, SFIELDKEY, SFIELD, DFIELD, "
+            c.execute("INSERT INTO SQLTXT (COUNTRYSN, CORPNO, FORMNO, AC, SQLTYPE, STABLE, SFIELDKEY, "
+                      "SFIELD, DFIELD, "
                       "FIELDORDER) VALUES ('TW', '998', 'BENCH01', ?, 0, ?, ?, ?, ?, ?)",
                       {fb::Value(ac), fb::Value(table), fb::Value(key), fb::Value(column),
-                       fb::Value(QString("QRDBText%1").arg(order + 2, 3, 10, QChar('0'))), fb::Value(++order)});
+                       fb::Value(QString("QRDBText%1").arg(order + 2, 3, 10, QChar('0'))),
+                       fb::Value(++order)});
     };
     lookup("ACSQLAcc", "ACCOUNT", "ACCNO", {"ORGNAME", "CORP", "CORPSUB"});
     lookup("ACSQLCust", "CUSTOMER", "CUSTNO", {"CUSTNAME", "TELNO", "ADDRESS1"});
@@ -77,7 +82,8 @@ double lookupMs(TDM& dm, const QString& ac, const std::function<QString(int)>& k
         QElapsedTimer t;
         t.start();
         const QList<entry::ops::LookupRow> rows = entry::ops::lookupRows(dm, ac);
-        if (!entry::ops::isAllowed(dm, rows) || entry::ops::AcCheckQueryData(dm, rows, key(i)).rows.size() != 1) {
+        if (!entry::ops::isAllowed(dm, rows) ||
+            entry::ops::AcCheckQueryData(dm, rows, key(i)).rows.size() != 1) {
             std::fprintf(stderr, "%s: %s not found\n", qPrintable(ac), qPrintable(key(i)));
             return -1;
         }
@@ -93,7 +99,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     widgets::ScriptedDialogs dialogs;
     QTemporaryDir tmp;
-    const QString dir = qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") : tmp.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") : tmp.path();
     QDir().mkpath(dir);
     if (!QFileInfo::exists(data::connectOptions(dir).database)) {
         QElapsedTimer t;
@@ -118,13 +125,16 @@ int main(int argc, char** argv) {
     dm.sel._CorpType = "BANK";
     std::printf("%-44s %10s   goal\n", "", "slowest");
     std::printf("%-44s %7.1f ms   50 ms\n", "account lookup by number (200 keys)",
-                lookupMs(dm, "ACSQLAcc", [](int i) { return accNo(i * 9); }, 200));
-    std::printf("%-44s %7.1f ms   50 ms\n", "customer lookup by number (200 keys)",
                 lookupMs(
-                    dm, "ACSQLCust", [](int i) { return QString("C%1").arg(i * 499, 6, 10, QChar('0')); }, 200));
-    std::printf("%-44s %7.1f ms   50 ms\n", "product lookup by number (200 keys)",
-                lookupMs(
-                    dm, "ACSQLProd", [](int i) { return QString("P%1").arg(i * 49, 5, 10, QChar('0')); }, 200));
+                    dm, "ACSQLAcc", [](int i) { return accNo(i * 9); }, 200));
+    std::printf(
+        "%-44s %7.1f ms   50 ms\n", "customer lookup by number (200 keys)",
+        lookupMs(
+            dm, "ACSQLCust", [](int i) { return QString("C%1").arg(i * 499, 6, 10, QChar('0')); }, 200));
+    std::printf(
+        "%-44s %7.1f ms   50 ms\n", "product lookup by number (200 keys)",
+        lookupMs(
+            dm, "ACSQLProd", [](int i) { return QString("P%1").arg(i * 49, 5, 10, QChar('0')); }, 200));
 
     QElapsedTimer t;
     t.start();
@@ -139,7 +149,8 @@ int main(int argc, char** argv) {
     emit adds->textEdited(adds->text());
     t.restart();
     screen.ToButPost->click();
-    std::printf("%-44s %7.1f ms   1000 ms\n", "saving an organisation with its 2 accounts", t.nsecsElapsed() / 1e6);
+    std::printf("%-44s %7.1f ms   1000 ms\n", "saving an organisation with its 2 accounts",
+                t.nsecsElapsed() / 1e6);
     const QString accounts = dm.SQLConnection1
                                  .execute("SELECT COUNT(*) FROM ACCOUNT WHERE ORGNO = 'O0000' AND ADDS = ?",
                                           {fb::Value("重慶南路二段")})

@@ -106,8 +106,8 @@ public slots:
     void AcKeyInDP();   // "輸入介面"
     // The input interface designer on the selected template, modal; then the key-in again.
     void openKeyInDesigner();
-    void AcCustomer();  // "客戶管理"
-    void AcProducts();  // "物品管理"
+    void AcCustomer(); // "客戶管理"
+    void AcProducts(); // "物品管理"
     // Before and after a screen that may change templates ("表格管理", "表格引用").
     void AcRememberSelection();
     void AcRestoreSelection(bool afterExchange);

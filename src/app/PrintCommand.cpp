@@ -293,9 +293,9 @@ int runKeyIn(const CommandLine& cl, TDM& dm, TFormPrt& prt, const QString& input
         if (keyIn.fieldCount() == 0)
             throw quillon::InputError(QString("範本 %1 沒有輸入欄位，不能用 --keyin").arg(cl.templateKey));
         const QList<int> columns = entry::keyInColumns(keyIn.inputInterface(), lines.first());
-        const entry::KeyInRows rows =
-            entry::keyInLines(keyIn, columns, lines.mid(1), 2, [](int k) { return workingColumnWidth(k); },
-                              !cl.saveOnly.has_value());
+        const entry::KeyInRows rows = entry::keyInLines(
+            keyIn, columns, lines.mid(1), 2, [](int k) { return workingColumnWidth(k); },
+            !cl.saveOnly.has_value());
         for (const QString& w : rows.warnings)
             std::fprintf(stderr, "%s\n", qPrintable("警告：" + w));
         applyCommandPrintOptions(dm, cl);

@@ -33,8 +33,8 @@ struct KeyInRows {
 // persistence off. `columnWidth(k)` is the width of working column k. Raises quillon::InputError naming line,
 // field caption and reason for the first refused line. Honours stop requests between lines.
 // A step's alert (KeyInController::alert: a refused formula or lookup, a sum set up wrongly, an amount out of
-// range, a customer write the database refuses, no form number left) refuses the line; other step messages are
-// warnings. With `printing`, each line's customer is written as its print would (in the caller's
+// range, a customer write the database refuses, no form number left) refuses the line; other step messages
+// are warnings. With `printing`, each line's customer is written as its print would (in the caller's
 // transaction), so the next line finds it.
 KeyInRows keyInLines(KeyInController& keyIn, const QList<int>& columns, const QList<QStringList>& lines,
                      int firstLine, const std::function<int(int)>& columnWidth, bool printing = true);

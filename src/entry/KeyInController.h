@@ -142,12 +142,12 @@ public:
     std::function<void(const QString&)> onMessage; // a message to show
     // An alert to show; when unset, onMessage shows its text.
     std::function<void(const QString& title, const QString& text, bool warning)> onAlert;
-    std::function<void()> onCustomersChanged; // a customer was inserted or updated
-    std::function<void(const QString&)> notice;    // unknown steps, no print items
-    std::function<void(int)> onFieldChanged;       // text, visibility or option of field n changed
-    std::function<void(StepContext&)> runLookup;   // lookups ("ACSQL..."), when they are built
-    std::function<void(int)> onCopies;             // a step set the copies of the print sequence
-    std::function<QDateTime()> clock;              // tests set the time the steps see
+    std::function<void()> onCustomersChanged;    // a customer was inserted or updated
+    std::function<void(const QString&)> notice;  // unknown steps, no print items
+    std::function<void(int)> onFieldChanged;     // text, visibility or option of field n changed
+    std::function<void(StepContext&)> runLookup; // lookups ("ACSQL..."), when they are built
+    std::function<void(int)> onCopies;           // a step set the copies of the print sequence
+    std::function<QDateTime()> clock;            // tests set the time the steps see
 
     // ---- the selection as the fill-in steps read it (set by AcFormDBGrid) ---------------------
     QString accountCorpNo; // the chosen account's institution code (ACCOUNT.CORPNO)
@@ -168,17 +168,17 @@ public:
     std::array<QString, 16> _KeepEditText; // kept values of fields 1 to 15 (index 0 unused)
     QString _TWDate;
     // Lookups and the customer they may write (see ops/CustomerOps.cpp).
-    bool _Mergen = false;        // the last lookup ended in a merge: no customer write at print
-    bool _AddQuery = false;      // a customer number not found: a new customer is being keyed in
-    bool _GetCustomer = false;   // the last lookup found its row
-    QString _SQLQueryData1;      // the lookup of the new customer (its AC); empty: update
-    QString _SQLQueryData2;      // the name of the field that started it
-    QString _AC;                 // the lookup last read
-    int _IIKeyNum = 0;           // the lookup block: first field, 0 when closed
-    int _IIItemNum = 0;          // its last field
-    int _IIKeyValue = 0;         // the fields of the block left so far (from 1)
-    int _EditEnterNo = 0;        // the field last left while a block was open
-    int _EditRange = 0;          // the field of the last lookup
+    bool _Mergen = false;      // the last lookup ended in a merge: no customer write at print
+    bool _AddQuery = false;    // a customer number not found: a new customer is being keyed in
+    bool _GetCustomer = false; // the last lookup found its row
+    QString _SQLQueryData1;    // the lookup of the new customer (its AC); empty: update
+    QString _SQLQueryData2;    // the name of the field that started it
+    QString _AC;               // the lookup last read
+    int _IIKeyNum = 0;         // the lookup block: first field, 0 when closed
+    int _IIItemNum = 0;        // its last field
+    int _IIKeyValue = 0;       // the fields of the block left so far (from 1)
+    int _EditEnterNo = 0;      // the field last left while a block was open
+    int _EditRange = 0;        // the field of the last lookup
 
 private:
     void runSteps(int n, StepTiming timing);

@@ -238,7 +238,8 @@ void TestKeyInCommand::cases_data() {
                 .notOnPage1 = {"1200*3"},
                 .step = "QRDBText004|AcCalRun|"};
     QTest::newRow("line 3: a formula the calculator refuses")
-        << Case{.file = kCaptions + kLine1 + "台灣範例實業股份有限公司\t1\t2024/05/01\t1200*\n",
+        << Case{.file = kCaptions + "台灣範例實業股份有限公司\t1\t2024/05/01\t5*5\n" +
+                        "台灣範例實業股份有限公司\t1\t2024/05/01\t1200*\n",
                 .exit = 1,
                 .says = {"第 3 行「附註」", "計算式輸入錯誤或超出計算範圍！！"},
                 .step = "QRDBText004|AcCalRun|"};
@@ -251,7 +252,7 @@ void TestKeyInCommand::cases_data() {
         << Case{.setup = "customer",
                 .file = kCaptions + "\t1\t2024/05/01\tC01\n",
                 .pages = 1,
-                .onPage1 = {"青嵐貿易有限公司"},
+                .onPage1 = {"台灣範例實業股份有限公司"},
                 .step = "QRDBText004|ACSQLCust|"};
     QTest::newRow("registered numbers: empty cells take the next blank ones")
         << Case{.setup = "numbers",
@@ -304,15 +305,17 @@ void TestKeyInCommand::cases() {
                     {fb::Value(i++), fb::Value(option)});
         }
         if (c.setup == "customer") {
-            // Customer C01; the lookup on 附註 copies its number there and its name into 受款人.
-            db.execute("INSERT INTO CUSTOMER (CUSTNO, CUSTNAME) VALUES ('C01', '青嵐貿易有限公司')");
+            // Customer C01; the lookup on 附註 copies its number there and its name into 受款人
+            // (the line leaves 受款人 empty).
+            db.execute("INSERT INTO CUSTOMER (CUSTNO, CUSTNAME) VALUES ('C01', '台灣範例實業股份有限公司')");
             int order = 0;
             for (const auto& [column, target] :
                  QList<QPair<QString, QString>>{{"CUSTNO", "QRDBText004"}, {"CUSTNAME", "QRDBText001"}})
-                db.execute("INSERT INTO SQLTXT (COUNTRYSN, CORPNO, FORMNO, AC, SQLTYPE, STABLE, SFIELDKEY, SFIELD, "
-                           "DFIELD, FIELDORDER) VALUES ('TW', '998', 'TWDEMO01', 'ACSQLCust', 0, 'CUSTOMER', "
-                           "'CUSTNO', ?, ?, ?)",
-                           {fb::Value(column), fb::Value(target), fb::Value(++order)});
+                db.execute(
+                    "INSERT INTO SQLTXT (COUNTRYSN, CORPNO, FORMNO, AC, SQLTYPE, STABLE, SFIELDKEY, SFIELD, "
+                    "DFIELD, FIELDORDER) VALUES ('TW', '998', 'TWDEMO01', 'ACSQLCust', 0, 'CUSTOMER', "
+                    "'CUSTNO', ?, ?, ?)",
+                    {fb::Value(column), fb::Value(target), fb::Value(++order)});
         }
         if (c.setup == "numbers" || c.setup == "no numbers") {
             // 附註 takes the next blank registered number of the demo account.

@@ -693,6 +693,9 @@ void TestMainWindow::keyInDesigner() {
     QCOMPARE(one("SELECT IIORDER FROM INPUTITEM WHERE FORMNO = 'F2' AND ICNAME = 'QRDBText002'"),
              QString("1"));
     QCOMPARE(m_dm->sel._FormNO, QString("F2"));
+    QVERIFY(m_dialogs->errors().isEmpty());
+}
+
 void TestMainWindow::numberRegistration() {
     db().execute("DELETE FROM ACCOUNT");
     addForm("000", "自家表格", "F9", "CORP");

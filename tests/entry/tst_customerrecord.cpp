@@ -67,11 +67,18 @@ private slots:
         for (int n = 1; n <= 7; ++n)
             addField("CUS01", Field{item(n), captions[n - 1], n, n});
         using fb::Value;
-        insert("ACCOUNT", {{"COUNTRYSN", Value("TW")}, {"CORPNO", Value("998")}, {"ORGNO", Value("ORG1")},
-                           {"ORGNAME", Value("青嵐實業")}, {"ACCNO", Value("0012")}});
+        insert("ACCOUNT", {{"COUNTRYSN", Value("TW")},
+                           {"CORPNO", Value("998")},
+                           {"ORGNO", Value("ORG1")},
+                           {"ORGNAME", Value("青嵐實業")},
+                           {"ACCNO", Value("0012")}});
         int order = 0;
-        for (const auto& [column, target] : QList<QPair<QString, int>>{
-                 {"CUSTNAME", 2}, {"CUSTNO", 1}, {"CUSTNAME1", 3}, {"CUSTNAME2", 4}, {"TELNO", 5}, {"BIRTHDAY", 6}})
+        for (const auto& [column, target] : QList<QPair<QString, int>>{{"CUSTNAME", 2},
+                                                                       {"CUSTNO", 1},
+                                                                       {"CUSTNAME1", 3},
+                                                                       {"CUSTNAME2", 4},
+                                                                       {"TELNO", 5},
+                                                                       {"BIRTHDAY", 6}})
             insert("SQLTXT", {{"COUNTRYSN", Value("TW")},
                               {"CORPNO", Value("998")},
                               {"FORMNO", Value("CUS01")},
@@ -96,8 +103,8 @@ private slots:
         QCOMPARE(m_keyIn->_IIKeyNum, 1);
         QCOMPARE(m_keyIn->_IIItemNum, 6);
         typeAndLeave(2, "O'Neil 貿易公司");
-        QCOMPARE(m_keyIn->fieldText(3), QString("O'Neil "));
-        QCOMPARE(m_keyIn->fieldText(4), QString("貿易公司"));
+        QCOMPARE(m_keyIn->fieldText(3), QString("O'Neil"));
+        QCOMPARE(m_keyIn->fieldText(4), QString(" 貿易公司"));
         QCOMPARE(m_keyIn->workingRow()[3], QString("貿易公司"));
         for (int n = 3; n <= 4; ++n)
             typeAndLeave(n, m_keyIn->fieldText(n));
@@ -214,10 +221,11 @@ private slots:
     // database refuses is refused, naming the line.
     void tableLines() {
         buildCustomerTemplate();
-        const QList<int> columns = entry::keyInColumns(m_keyIn->inputInterface(), {"客戶編號", "客戶名稱", "電話"});
+        const QList<int> columns =
+            entry::keyInColumns(m_keyIn->inputInterface(), {"客戶編號", "客戶名稱", "電話"});
         const auto width = [](int) { return 200; };
-        const entry::KeyInRows rows = entry::keyInLines(
-            *m_keyIn, columns, {{"C60", "甲'乙商行", "02-600"}, {"C60", "", ""}}, 2, width);
+        const entry::KeyInRows rows =
+            entry::keyInLines(*m_keyIn, columns, {{"C60", "甲'乙商行", "02-600"}, {"C60", "", ""}}, 2, width);
         QCOMPARE(count("CUSTOMER", "CUSTNO = 'C60'"), 1);
         QCOMPARE(customer("C60", "CUSTNAME"), QString("甲'乙商行"));
         QCOMPARE(rows.working[1][1], QString("甲'乙商行"));

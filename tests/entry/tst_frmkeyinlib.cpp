@@ -324,6 +324,7 @@ void TestFrmKeyInLib::formulaFieldOnScreen() {
     addField("KEYIN01", Field{"QRDBText001", "金額", 1, 1});
     addField("KEYIN01", Field{"QRDBText002", "附註", 2, 2});
     addStepWith("KEYIN01", "QRDBText001", 1, "AcCalRun", {});
+    m_dialogs.clear();
     open("KEYIN01");
     auto* amount = control<QLineEdit>("EditII1");
     QTRY_COMPARE(QApplication::focusWidget(), amount);
@@ -332,7 +333,7 @@ void TestFrmKeyInLib::formulaFieldOnScreen() {
     QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>("EditII2"));
     QCOMPARE(amount->text(), QString("3600"));
     QCOMPARE(dst(1), QString("3600"));
-    QCOMPARE(m_dialogs.messages(), QStringList());
+    QVERIFY2(m_dialogs.messages().isEmpty(), qPrintable(m_dialogs.messages().join(" | ")));
     amount->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), amount);
     amount->clear();

@@ -37,8 +37,7 @@ using printing::PreviewViewer;
 
 namespace {
 
-const QString kChequePicture =
-    QStringLiteral(QUILLON_TESTS_DIR "/../image/FormImage/TWDEMO01.png");
+const QString kChequePicture = QStringLiteral(QUILLON_TESTS_DIR "/../image/FormImage/TWDEMO01.png");
 
 // Three cheques: payee, amount, date and memo over the blank cheque's picture, one to a page.
 report::PreparedReport chequePages() {

@@ -276,11 +276,14 @@ private slots:
     // fills the name, several leave it; without a country the code box says so.
     void institutionSearchAsYouType() {
         widgets::ScriptedDialogs dialogs;
-        insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9871")},
+        insert("CORP", {{"COUNTRYSN", fb::Value("TW")},
+                        {"CORPNO", fb::Value("9871")},
                         {"CORPNAME", fb::Value("第一測試銀行")}});
-        insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9872")},
+        insert("CORP", {{"COUNTRYSN", fb::Value("TW")},
+                        {"CORPNO", fb::Value("9872")},
                         {"CORPNAME", fb::Value("第二測試銀行")}});
-        insert("CORP", {{"COUNTRYSN", fb::Value("US")}, {"CORPNO", fb::Value("9873")},
+        insert("CORP", {{"COUNTRYSN", fb::Value("US")},
+                        {"CORPNO", fb::Value("9873")},
                         {"CORPNAME", fb::Value("外國銀行")}});
         TFormORG1 screen(*m_dm);
         open(screen);
@@ -321,7 +324,8 @@ private slots:
             if (opened.size() == 1)
                 insert("COUNTRY", {{"SN", fb::Value("ZZ")}, {"NAME", fb::Value("測試國")}});
             else
-                insert("CORP", {{"COUNTRYSN", fb::Value("TW")}, {"CORPNO", fb::Value("9999")},
+                insert("CORP", {{"COUNTRYSN", fb::Value("TW")},
+                                {"CORPNO", fb::Value("9999")},
                                 {"CORPNAME", fb::Value("新測試銀行")}});
         };
         open(screen);

@@ -67,8 +67,8 @@ void AcQueryDataSave(KeyInController& k) {
         marks << QStringLiteral("?");
         values << columnValue(k, row);
     }
-    dm.SQLConnection1.execute("INSERT INTO CUSTOMER (" + columns.join(',') + ") VALUES (" + marks.join(',') + ")",
-                              values);
+    dm.SQLConnection1.execute(
+        "INSERT INTO CUSTOMER (" + columns.join(',') + ") VALUES (" + marks.join(',') + ")", values);
     k._SQLQueryData1.clear();
     k._SQLQueryData2.clear();
     customersChanged(k);

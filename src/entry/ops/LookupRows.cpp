@@ -22,8 +22,9 @@ QList<LookupRow> rowsOf(const fb::Result& r) {
     return rows;
 }
 
-const QString kColumns = QStringLiteral("SELECT SQLTYPE, STABLE, SFIELDKEY, SFIELD, DFIELD, P1, P2 FROM SQLTXT "
-                                        "WHERE COUNTRYSN = ? AND CORPNO = ? AND FORMNO = ? AND AC = ?");
+const QString kColumns =
+    QStringLiteral("SELECT SQLTYPE, STABLE, SFIELDKEY, SFIELD, DFIELD, P1, P2 FROM SQLTXT "
+                   "WHERE COUNTRYSN = ? AND CORPNO = ? AND FORMNO = ? AND AC = ?");
 
 } // namespace
 

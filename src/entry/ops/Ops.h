@@ -7,7 +7,7 @@
 namespace entry {
 struct StepContext;
 class KeyInController;
-}
+} // namespace entry
 
 namespace entry::ops {
 

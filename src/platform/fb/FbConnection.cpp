@@ -1057,9 +1057,10 @@ void Connection::afterRollback(std::function<void()> hook) {
 }
 
 QStringList Connection::columnsOf(const QString& table) {
-    const Result r = execute("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
-                             "ORDER BY RDB$FIELD_POSITION",
-                             {Value(table)});
+    const Result r =
+        execute("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                "ORDER BY RDB$FIELD_POSITION",
+                {Value(table)});
     QStringList columns;
     for (const Row& row : r.rows)
         columns << row[0].toString().trimmed();
