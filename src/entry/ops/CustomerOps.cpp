@@ -14,6 +14,7 @@
 #include "entry/InputInterface.h"
 #include "entry/KeyInController.h"
 #include "platform/base/Error.h"
+#include "reference/Customers.h"
 
 namespace entry::ops {
 
@@ -160,11 +161,10 @@ void AcALikeCustomer(StepContext& c) {
     const QString name = text::trimmed(textOf(c));
     if (!k.hasField(number) || !isBlank(k.fieldText(number)) || name.isEmpty())
         return;
-    const fb::Result found = dm.SQLConnection1.execute(
-        "SELECT FIRST 2 CUSTNO FROM CUSTOMER WHERE CUSTNAME LIKE ?", {fb::Value("%" + name + "%")});
-    if (found.rows.size() != 1)
+    const QStringList found = reference::customersNamedLike(dm.SQLConnection1, name);
+    if (found.size() != 1)
         return;
-    k.writeField(number, text::trimmed(found.rows[0].value(0).toString()));
+    k.writeField(number, found[0]);
     k.requestFocus(number);
     k.leave(number);
     k.requestFocus(number);
