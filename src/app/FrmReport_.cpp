@@ -639,13 +639,7 @@ void TFormReport::showError(const QString& text) {
 }
 
 bool TFormReport::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        showError(e.message());
-    }
-    return false;
+    return quillon::attempt(work, [this](const QString& m) { showError(m); });
 }
 
 bool TFormReport::hasTemplateList() const {
