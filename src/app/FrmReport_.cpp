@@ -7,6 +7,7 @@
 #include "design/FrmManage1.h"
 #include "entry/FrmKeyInDP1.h"
 #include "importing/FrmImportPrt1.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/dataset/DatasetModel.h"

@@ -5,6 +5,7 @@
 #include "PrintItemCommands.h"
 #include "TemplateDelete.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/ReportModel.h"

@@ -6,6 +6,7 @@
 #include "TemplateDelete.h"
 #include "TemplateRules.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"

@@ -2,6 +2,7 @@
 
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"

@@ -3,6 +3,7 @@
 #include "FrmDPOrder.h"
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"

@@ -3,6 +3,7 @@
 #include "Customers.h"
 #include "OrgAccounts.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"

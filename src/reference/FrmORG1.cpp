@@ -4,6 +4,7 @@
 #include "data/FrmDM_.h"
 #include "design/FrmCorp.h"
 #include "design/FrmCountry.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"

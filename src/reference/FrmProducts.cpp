@@ -3,6 +3,7 @@
 #include "Customers.h"
 #include "Products.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"

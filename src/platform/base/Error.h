@@ -12,7 +12,6 @@
 //     quillon::Interrupted     the run was stopped by a signal
 
 #include <QString>
-#include <functional>
 #include <stdexcept>
 
 namespace quillon {
@@ -41,17 +40,5 @@ public:
 private:
     int m_signal;
 };
-
-// Runs `work`; an Error it raises goes to `onError` with its message. True when `work` finished.
-// The screens' way of showing what the database or a rule refused without leaving the screen.
-inline bool attempt(const std::function<void()>& work, const std::function<void(const QString&)>& onError) {
-    try {
-        work();
-        return true;
-    } catch (const Error& e) {
-        onError(e.message());
-        return false;
-    }
-}
 
 } // namespace quillon
