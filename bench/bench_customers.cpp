@@ -8,6 +8,7 @@
 // count). --no-indexes makes the number indexes inactive first, to show what they are for.
 // BENCH_DIR keeps the database between runs.
 
+#include "BenchDatabase.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 #include "platform/dataset/CursorModel.h"
@@ -95,20 +96,8 @@ int main(int argc, char** argv) {
     widgets::DialogsOverride use(dialogs);
     const bool noIndexes = argc > 1 && std::strcmp(argv[1], "--no-indexes") == 0;
     QTemporaryDir tmp;
-    const QString dir =
-        qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") : tmp.path();
-    QDir().mkpath(dir);
-    if (!QFileInfo::exists(data::connectOptions(dir).database)) {
-        QElapsedTimer t;
-        t.start();
-        data::createDatabase(dir, false, false);
-        fb::Connection c;
-        c.open(data::connectOptions(dir));
-        fill(c);
-        c.close();
-        std::printf("database of %d customers and %d products made in %.1f s\n", kCustomers, kProducts,
-                    t.elapsed() / 1000.0);
-    }
+    const QString dir = bench::benchDatabase(
+        tmp, QString("%1 customers and %2 products").arg(kCustomers).arg(kProducts), fill);
     QDir::setCurrent(dir);
     TDM dm;
     if (!dm.StartUp()) {

@@ -9,6 +9,7 @@
 // afterwards). --no-indexes drops the browser's indexes first, for comparison. BENCH_DIR keeps
 // the database between runs; BENCH_SQL holds statements run before the queries (other indexes).
 
+#include "BenchDatabase.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 #include "platform/dataset/CursorModel.h"
@@ -151,19 +152,7 @@ int main(int argc, char** argv) {
     widgets::DialogsOverride use(dialogs);
     const bool noIndexes = argc > 1 && std::strcmp(argv[1], "--no-indexes") == 0;
     QTemporaryDir tmp;
-    const QString dir =
-        qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") : tmp.path();
-    QDir().mkpath(dir);
-    if (!QFileInfo::exists(data::connectOptions(dir).database)) {
-        QElapsedTimer t;
-        t.start();
-        data::createDatabase(dir, false, false);
-        fb::Connection c;
-        c.open(data::connectOptions(dir));
-        fill(c);
-        c.close();
-        std::printf("database of %d print records made in %.1f s\n", kRecords, t.elapsed() / 1000.0);
-    }
+    const QString dir = bench::benchDatabase(tmp, QString("%1 print records").arg(kRecords), fill);
     QDir::setCurrent(dir);
     TDM dm;
     if (!dm.StartUp()) {

@@ -8,6 +8,7 @@
 // accounts through the screen. Goals: a lookup under 50 ms, opening and saving under 1 s.
 // BENCH_DIR keeps the database between runs.
 
+#include "BenchDatabase.h"
 #include "data/Database.h"
 #include "data/FrmDM_.h"
 #include "entry/ops/LookupRows.h"
@@ -99,20 +100,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     widgets::ScriptedDialogs dialogs;
     QTemporaryDir tmp;
-    const QString dir =
-        qEnvironmentVariableIsSet("BENCH_DIR") ? qEnvironmentVariable("BENCH_DIR") : tmp.path();
-    QDir().mkpath(dir);
-    if (!QFileInfo::exists(data::connectOptions(dir).database)) {
-        QElapsedTimer t;
-        t.start();
-        data::createDatabase(dir, false, false);
-        fb::Connection c;
-        c.open(data::connectOptions(dir));
-        fill(c);
-        c.close();
-        std::printf("database of %d customers, %d products, %d organisations made in %.1f s\n", kCustomers,
-                    kProducts, kOrganisations, t.elapsed() / 1000.0);
-    }
+    const QString dir = bench::benchDatabase(tmp,
+                                             QString("%1 customers, %2 products, %3 organisations")
+                                                 .arg(kCustomers)
+                                                 .arg(kProducts)
+                                                 .arg(kOrganisations),
+                                             fill);
     QDir::setCurrent(dir);
     TDM dm;
     if (!dm.StartUp()) {

@@ -7,6 +7,7 @@
 #include "design/FrmManage1.h"
 #include "entry/FrmKeyInDP1.h"
 #include "importing/FrmImportPrt1.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/dataset/DatasetModel.h"
@@ -639,13 +640,7 @@ void TFormReport::showError(const QString& text) {
 }
 
 bool TFormReport::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        showError(e.message());
-    }
-    return false;
+    return quillon::attempt(work, [this](const QString& m) { showError(m); });
 }
 
 bool TFormReport::hasTemplateList() const {

@@ -5,11 +5,13 @@
 #include "PrintItemCommands.h"
 #include "TemplateDelete.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/ReportModel.h"
 #include "platform/shell/Paths.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EnterAsTab.h"
 #include "printing/PageAssembly.h"
 #include "processing/FrmDPOrder.h"
 #include "processing/FrmDPSet.h"
@@ -458,13 +460,7 @@ void TFormItem::connectControls() {
 // ---- the page ---------------------------------------------------------------------------------
 
 bool TFormItem::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        widgets::dialogs().error(this, kTitle, e.message());
-    }
-    return false;
+    return quillon::attempt(work, [this](const QString& m) { widgets::dialogs().error(this, kTitle, m); });
 }
 
 void TFormItem::refreshPage() {
@@ -937,8 +933,7 @@ void TFormItem::done(int result) {
 
 void TFormItem::keyPressEvent(QKeyEvent* event) {
     // Enter moves on to the next control, so that a content is one line.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (widgets::isPlainEnter(event)) {
         focusNextChild();
         return;
     }

@@ -168,10 +168,9 @@ void TFormListEditor::done(int result) {
 }
 
 void TFormListEditor::keyPressEvent(QKeyEvent* event) {
-    if (m_enterMoves && widgets::enterMovesFocus(this, event))
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // No default button: Enter does not close the editor.
+    // No default button: Enter does not close the editor.
+    if (m_enterMoves ? widgets::enterNeverCloses(this, event)
+                     : (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }

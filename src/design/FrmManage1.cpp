@@ -6,6 +6,7 @@
 #include "TemplateDelete.h"
 #include "TemplateRules.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"
@@ -14,6 +15,7 @@
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/ScreenStrips.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -98,24 +100,11 @@ void TFormManage1::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName("PanBar");
-    bar->setStyleSheet("#PanBar { background: #e8edf5; border-bottom: 1px solid #b8c4d6; }");
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 4, 6, 4);
-    const auto barButton = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setMinimumSize(88, 34);
-        b->setAutoDefault(false);
-        barLayout->addWidget(b);
-        return b;
-    };
-    SBtnAppend = barButton("SBtnAppend", "新增");
-    SBtnDelete = barButton("SBtnDelete", "刪除");
-    SBtnSave = barButton("SBtnSave", "存檔");
-    barLayout->addStretch(1);
-    outer->addWidget(bar);
+    widgets::ToolStrip bar(this, outer);
+    SBtnAppend = bar.addButton("SBtnAppend", "新增");
+    SBtnDelete = bar.addButton("SBtnDelete", "刪除");
+    SBtnSave = bar.addButton("SBtnSave", "存檔");
+    bar.layout()->addStretch(1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName("Splitter1");
@@ -405,13 +394,7 @@ void TFormManage1::fail(const QString& text) {
 }
 
 bool TFormManage1::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        fail(e.message());
-        return false;
-    }
+    return quillon::attempt(work, [this](const QString& m) { fail(m); });
 }
 
 bool TFormManage1::hasRow() const {
@@ -506,12 +489,8 @@ void TFormManage1::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormManage1::keyPressEvent(QKeyEvent* event) {
-    if (widgets::enterMovesFocus(this, event))
+    if (widgets::enterNeverCloses(this, event))
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

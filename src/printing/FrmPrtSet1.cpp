@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EnterAsTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -268,8 +269,7 @@ void TFormPrtSet1::done(int result) {
 }
 
 void TFormPrtSet1::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (widgets::isPlainEnter(event)) {
         focusNextChild();
         return;
     }

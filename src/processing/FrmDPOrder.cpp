@@ -2,8 +2,10 @@
 
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EnterAsTab.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -263,13 +265,7 @@ void TFormDPOrder::build() {
 }
 
 bool TFormDPOrder::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        widgets::dialogs().error(this, kTitle, e.message());
-    }
-    return false;
+    return quillon::attempt(work, [this](const QString& m) { widgets::dialogs().error(this, kTitle, m); });
 }
 
 void TFormDPOrder::fill(ChainList* list, const QStringList& names) {
@@ -478,8 +474,7 @@ void TFormDPOrder::done(int result) {
 
 void TFormDPOrder::keyPressEvent(QKeyEvent* event) {
     // Enter moves on to the next control, also from the lists.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (widgets::isPlainEnter(event)) {
         focusNextChild();
         return;
     }

@@ -3,9 +3,11 @@
 #include "FrmDPOrder.h"
 #include "data/FrmDM_.h"
 #include "design/FrmItem.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/EnterAsTab.h"
 #include "printing/FrmPrt.h"
 
 #include <QHBoxLayout>
@@ -173,13 +175,7 @@ void TFormDPSet::build() {
 }
 
 bool TFormDPSet::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        widgets::dialogs().error(this, kTitle, e.message());
-    }
-    return false;
+    return quillon::attempt(work, [this](const QString& m) { widgets::dialogs().error(this, kTitle, m); });
 }
 
 // ---- lists --------------------------------------------------------------------------------------
@@ -433,8 +429,7 @@ void TFormDPSet::done(int result) {
 
 void TFormDPSet::keyPressEvent(QKeyEvent* event) {
     // Enter moves on to the next control, also from the lists.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (widgets::isPlainEnter(event)) {
         focusNextChild();
         return;
     }

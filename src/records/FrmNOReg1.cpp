@@ -169,12 +169,8 @@ void TFormNOReg1::showEvent(QShowEvent* event) {
 }
 
 void TFormNOReg1::keyPressEvent(QKeyEvent* event) {
-    if (widgets::enterMovesFocus(this, event))
+    if (widgets::enterNeverCloses(this, event))
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "Customers.h"
 #include "OrgAccounts.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"
@@ -10,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/ScreenStrips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,10 +43,6 @@ const ListColumn kListColumns[] = {
     {"VATNUM", "統一編號", 100},
 };
 
-bool isEnter(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 TFormCustomer1::TFormCustomer1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
@@ -55,25 +53,14 @@ TFormCustomer1::TFormCustomer1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* title = new QLabel(kTitle, this);
-    title->setObjectName("PanTitle");
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("#PanTitle { background: #34507a; color: white; font-size: 16pt; padding: 6px; }");
-    outer->addWidget(title);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName("PanBar");
-    bar->setStyleSheet("#PanBar { background: #e8edf5; border-bottom: 1px solid #b8c4d6; }");
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 4, 6, 4);
+    widgets::addTitleStrip(this, outer, kTitle);
+    widgets::ToolStrip strip(this, outer);
+    QWidget* bar = strip.bar();
+    QHBoxLayout* barLayout = strip.layout();
     barLayout->setSpacing(4);
     const auto barButton = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setMinimumHeight(32);
+        QPushButton* b = strip.addButton(name, caption, {0, 32});
         b->setFixedWidth(caption.size() > 2 ? 76 : 58);
-        b->setAutoDefault(false);
-        barLayout->addWidget(b);
         return b;
     };
     ToButAppend = barButton("ToButAppend", "新增");
@@ -93,7 +80,6 @@ TFormCustomer1::TFormCustomer1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     // The keyword box and its button are clicked, never reached by the Tab key.
     EditKeyWord->setFocusPolicy(Qt::ClickFocus);
     ToButQuery->setFocusPolicy(Qt::ClickFocus);
-    outer->addWidget(bar);
 
     m_bind = new ds::FieldBindings(m_dm.CDSCustomer, this);
 
@@ -255,13 +241,7 @@ bool TFormCustomer1::ask(const QString& title, const QString& text) {
 }
 
 bool TFormCustomer1::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        message(e.message());
-        return false;
-    }
+    return quillon::attempt(work, [this](const QString& m) { message(m); });
 }
 
 bool TFormCustomer1::hasRow() const {
@@ -445,17 +425,13 @@ void TFormCustomer1::done(int result) {
 // ---- keys and focus -------------------------------------------------------------------------
 
 void TFormCustomer1::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event) && QApplication::focusWidget() == EditKeyWord) {
+    if (widgets::isPlainEnter(event) && QApplication::focusWidget() == EditKeyWord) {
         event->accept();
         ToButQueryClick();
         return;
     }
-    if (widgets::enterMovesFocus(this, event))
+    if (widgets::enterNeverCloses(this, event))
         return;
-    if (isEnter(event)) {
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

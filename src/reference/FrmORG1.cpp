@@ -4,6 +4,7 @@
 #include "data/FrmDM_.h"
 #include "design/FrmCorp.h"
 #include "design/FrmCountry.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/FieldBindings.h"
@@ -11,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/ScreenStrips.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -94,31 +96,13 @@ TFormORG1::TFormORG1(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* title = new QLabel(kTitle, this);
-    title->setObjectName("PanTitle");
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("#PanTitle { background: #34507a; color: white; font-size: 16pt; padding: 6px; }");
-    outer->addWidget(title);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName("PanBar");
-    bar->setStyleSheet("#PanBar { background: #e8edf5; border-bottom: 1px solid #b8c4d6; }");
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 4, 6, 4);
-    const auto barButton = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setMinimumSize(88, 34);
-        b->setAutoDefault(false);
-        barLayout->addWidget(b);
-        return b;
-    };
-    ToButAppend = barButton("ToButAppend", "新增");
-    ToButDelete = barButton("ToButDelete", "刪除");
-    ToButCancel = barButton("ToButCancel", "放棄");
-    ToButPost = barButton("ToButPost", "存檔");
-    barLayout->addStretch(1);
-    outer->addWidget(bar);
+    widgets::addTitleStrip(this, outer, kTitle);
+    widgets::ToolStrip bar(this, outer);
+    ToButAppend = bar.addButton("ToButAppend", "新增");
+    ToButDelete = bar.addButton("ToButDelete", "刪除");
+    ToButCancel = bar.addButton("ToButCancel", "放棄");
+    ToButPost = bar.addButton("ToButPost", "存檔");
+    bar.layout()->addStretch(1);
 
     m_orgBind = new ds::FieldBindings(m_dm.CDSORG, this);
     m_accBind = new ds::FieldBindings(m_dm.CDSAcc, this);
@@ -145,6 +129,17 @@ QLineEdit* TFormORG1::addEdit(const QString& column) {
     return e;
 }
 
+QLineEdit* TFormORG1::addCaptionedEdit(QGridLayout* grid, const QString& caption, const QString& column,
+                                       int row, int col) {
+    QLineEdit* e = addEdit(column);
+    auto* l = new QLabel(caption, grid->parentWidget());
+    l->setObjectName("Lab" + column);
+    l->setBuddy(e);
+    grid->addWidget(l, row, col, Qt::AlignRight);
+    grid->addWidget(e, row, col + 1);
+    return e;
+}
+
 QWidget* TFormORG1::buildBasePage() {
     TSBASE = new QWidget;
     TSBASE->setObjectName("TSBASE");
@@ -154,15 +149,7 @@ QWidget* TFormORG1::buildBasePage() {
     auto* g = new QGridLayout(group);
     for (int i = 0; i < kOrgFields.size(); ++i) {
         const auto& [caption, column] = kOrgFields[i];
-        QLineEdit* e = addEdit(column);
-        const bool wide = column == "ORGNAME" || column == "ADDRESS1" || column == "ADDS" || column == "URL";
-        const int row = i / 4, col = (i % 4) * 2;
-        auto* l = new QLabel(caption, group);
-        l->setObjectName("Lab" + column);
-        l->setBuddy(e);
-        g->addWidget(l, row, col, Qt::AlignRight);
-        g->addWidget(e, row, col + 1);
-        (void)wide;
+        QLineEdit* e = addCaptionedEdit(g, caption, column, i / 4, (i % 4) * 2);
         const bool checked = column == "VATNUM";
         m_orgBind->bind(e, column, true, !checked);
     }
@@ -196,12 +183,7 @@ QWidget* TFormORG1::buildNamePage() {
     auto* g = new QGridLayout(group);
     for (int i = 0; i < kNameFields.size(); ++i) {
         const auto& [caption, column] = kNameFields[i];
-        QLineEdit* e = addEdit(column);
-        auto* l = new QLabel(caption, group);
-        l->setObjectName("Lab" + column);
-        l->setBuddy(e);
-        g->addWidget(l, i, 0, Qt::AlignRight);
-        g->addWidget(e, i, 1);
+        QLineEdit* e = addCaptionedEdit(g, caption, column, i, 0);
         const bool checked = column == "IDNO" || column == "BIRTHDAY";
         m_orgBind->bind(e, column, true, !checked);
     }
@@ -233,12 +215,7 @@ QWidget* TFormORG1::buildBankPage() {
     auto* g = new QGridLayout(group);
     for (int i = 0; i < kAccFields.size(); ++i) {
         const auto& [caption, column] = kAccFields[i];
-        QLineEdit* e = addEdit(column);
-        auto* l = new QLabel(caption, group);
-        l->setObjectName("Lab" + column);
-        l->setBuddy(e);
-        g->addWidget(l, i, 0, Qt::AlignRight);
-        g->addWidget(e, i, 1);
+        QLineEdit* e = addCaptionedEdit(g, caption, column, i, 0);
         m_accBind->bind(e, column, true, column != "COUNTRYSN");
     }
     edit("COUNTRYSN")->setReadOnly(true);
@@ -298,13 +275,7 @@ bool TFormORG1::ask(const QString& text) {
 }
 
 bool TFormORG1::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        message(e.message());
-        return false;
-    }
+    return quillon::attempt(work, [this](const QString& m) { message(m); });
 }
 
 // ---- opening --------------------------------------------------------------------------------
@@ -650,12 +621,8 @@ void TFormORG1::done(int result) {
 // ---- keys and focus -------------------------------------------------------------------------
 
 void TFormORG1::keyPressEvent(QKeyEvent* event) {
-    if (widgets::enterMovesFocus(this, event))
+    if (widgets::enterNeverCloses(this, event))
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

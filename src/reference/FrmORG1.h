@@ -9,6 +9,7 @@
 
 class TDM;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,9 @@ private:
     QWidget* buildNamePage();
     QWidget* buildBankPage();
     QLineEdit* addEdit(const QString& column);
+    // An edit for `column` at (row, col + 1) of `grid`, its caption on its left at (row, col).
+    QLineEdit* addCaptionedEdit(QGridLayout* grid, const QString& caption, const QString& column, int row,
+                                int col);
     bool onAccountPage() const;
     bool saveAll(bool showResult);
     void orgCodeLeft();

@@ -3,9 +3,11 @@
 #include "Customers.h"
 #include "Products.h"
 #include "data/FrmDM_.h"
+#include "platform/base/Attempt.h"
 #include "platform/base/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/ScreenStrips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,17 +33,12 @@ const GridColumn kColumns[] = {
     {"PNUNIT", "單位", 89},
 };
 
-bool isEnter(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           !(e->modifiers() & ~Qt::KeypadModifier);
-}
-
 } // namespace
 
 // ---- the grid -------------------------------------------------------------------------------
 
 void ProductsGrid::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event)) {
+    if (widgets::isPlainEnter(event)) {
         event->accept();
         // With an editor open, Enter closes it first (closeEditor below moves on).
         if (state() != QAbstractItemView::EditingState && onEnter)
@@ -69,30 +66,12 @@ TFormProducts::TFormProducts(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* title = new QLabel(kTitle, this);
-    title->setObjectName("PanTitle");
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("#PanTitle { background: #34507a; color: white; font-size: 16pt; padding: 6px; }");
-    outer->addWidget(title);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName("PanBar");
-    bar->setStyleSheet("#PanBar { background: #e8edf5; border-bottom: 1px solid #b8c4d6; }");
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 4, 6, 4);
-    const auto barButton = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setMinimumSize(72, 32);
-        b->setAutoDefault(false);
-        barLayout->addWidget(b);
-        return b;
-    };
-    ToButAppend = barButton("ToButAppend", "新增");
-    ToButDelete = barButton("ToButDelete", "刪除");
-    ToButPost = barButton("ToButPost", "存檔");
-    barLayout->addStretch(1);
-    outer->addWidget(bar);
+    widgets::addTitleStrip(this, outer, kTitle);
+    widgets::ToolStrip bar(this, outer);
+    ToButAppend = bar.addButton("ToButAppend", "新增", {72, 32});
+    ToButDelete = bar.addButton("ToButDelete", "刪除", {72, 32});
+    ToButPost = bar.addButton("ToButPost", "存檔", {72, 32});
+    bar.layout()->addStretch(1);
 
     DBGProducts = new ProductsGrid(this);
     DBGProducts->setObjectName("DBGProducts");
@@ -146,13 +125,7 @@ bool TFormProducts::ask(const QString& title, const QString& text) {
 }
 
 bool TFormProducts::attempt(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const quillon::Error& e) {
-        message(e.message());
-        return false;
-    }
+    return quillon::attempt(work, [this](const QString& m) { message(m); });
 }
 
 // ---- opening --------------------------------------------------------------------------------
@@ -279,7 +252,7 @@ void TFormProducts::done(int result) {
 void TFormProducts::keyPressEvent(QKeyEvent* event) {
     if (widgets::enterMovesFocus(this, event))
         return;
-    if (isEnter(event)) {
+    if (widgets::isPlainEnter(event)) {
         event->accept();
         return;
     }

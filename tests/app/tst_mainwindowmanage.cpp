@@ -3,6 +3,7 @@
 // and afterwards the main window lists the new template with its selection restored.
 
 #include "ProgramFixture.h"
+#include "ScreenControls.h"
 #include "app/FrmReport_.h"
 #include "design/FrmItem.h"
 #include "design/FrmManage1.h"
@@ -20,15 +21,11 @@
 #include <QtTest>
 #include <memory>
 
+using testsupport::control;
+
 class TestMainWindowManage : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static void choose(QComboBox* c, const QString& code) {
         for (int i = 0; i < c->count(); ++i)
             if (c->itemData(i, TFormManage1::kCode).toString() == code) {

@@ -5,6 +5,7 @@
 // 1280 x 800 go into the build directory.
 
 #include "ProgramFixture.h"
+#include "ScreenControls.h"
 #include "design/FrmCorp.h"
 #include "design/FrmCountry.h"
 #include "design/FrmFormKind.h"
@@ -26,15 +27,11 @@
 #include <QTableView>
 #include <QtTest>
 
+using testsupport::control;
+
 class TestFrmManage1 : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     // Chooses the item of a drop-down whose code is `code`, as the user does.
     static void choose(QWidget& screen, const char* list, const QString& code) {
         auto* c = control<QComboBox>(screen, list);

@@ -4,6 +4,7 @@
 // screenshot of each in the build directory.
 
 #include "ProgramFixture.h"
+#include "ScreenControls.h"
 #include "design/FrmCorp.h"
 #include "design/FrmCountry.h"
 #include "design/FrmFormKind.h"
@@ -18,15 +19,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+using testsupport::control;
+
 class TestListEditors : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static void show(QDialog& editor) {
         editor.show();
         editor.activateWindow();

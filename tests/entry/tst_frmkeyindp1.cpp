@@ -4,6 +4,7 @@
 // screenshot at 1280 x 800 in the build directory.
 
 #include "KeyInFixture.h"
+#include "ScreenControls.h"
 #include "entry/FrmKeyInDP1.h"
 #include "platform/widgets/ScriptedDialogs.h"
 
@@ -24,15 +25,11 @@ namespace {
 const QString kForm = QStringLiteral("KS01");
 }
 
+using testsupport::control;
+
 class TestFrmKeyInDP1 : public QObject, public testsupport::KeyInFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static QStringList entries(QWidget& screen, const char* list) {
         QStringList out;
         auto* l = control<QListWidget>(screen, list);

@@ -4,6 +4,7 @@
 // at its size in the build directory.
 
 #include "RecordsFixture.h"
+#include "ScreenControls.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "records/FrmNOReg1.h"
@@ -15,15 +16,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+using testsupport::control;
+
 class TestFrmNOReg1 : public QObject, public testsupport::RecordsFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static void type(QWidget& screen, const char* name, const QString& text) {
         auto* e = control<QLineEdit>(screen, name);
         e->setFocus();

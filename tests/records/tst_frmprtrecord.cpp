@@ -4,6 +4,7 @@
 // of both views in the build directory.
 
 #include "PrtRecordFixture.h"
+#include "ScreenControls.h"
 #include "platform/dataset/CursorModel.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "records/FrmPrtRecord.h"
@@ -20,15 +21,10 @@
 #include <QTableView>
 #include <QtTest>
 
+using testsupport::control;
+
 class TestFrmPrtRecord : public QObject, public testsupport::PrtRecordFixture {
     Q_OBJECT
-
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
 
     // The texts of one column of a grid, by the caption shown, for every row.
     static QStringList column(QWidget& screen, const char* grid, const QString& caption) {

@@ -3,6 +3,7 @@
 // 1280 x 800 in the build directory.
 
 #include "RecordsFixture.h"
+#include "ScreenControls.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "records/FrmPrtSaveSet.h"
 #include "records/SaveSettings.h"
@@ -16,15 +17,11 @@
 
 using testsupport::Field;
 
+using testsupport::control;
+
 class TestFrmPrtSaveSet : public QObject, public testsupport::RecordsFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const char* name) {
-        T* w = screen.findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     static QStringList entries(QWidget& screen, const char* list) {
         QStringList out;
         auto* l = control<QListWidget>(screen, list);

@@ -3,6 +3,7 @@
 // database), the name search, closing, a saved customer found by a key-in lookup; PNGs of the pages.
 
 #include "../entry/KeyInFixture.h"
+#include "ScreenControls.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "reference/FrmCustomer1.h"
 
@@ -16,15 +17,11 @@
 
 using fb::Value;
 
+using testsupport::control;
+
 class TestFrmCustomer1 : public QObject, public testsupport::KeyInFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const QString& name) {
-        T* c = screen.findChild<T*>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
     static void type(QWidget& screen, const QString& edit, const QString& text) {
         auto* e = control<QLineEdit>(screen, edit);
         e->setFocus();

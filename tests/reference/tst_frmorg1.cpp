@@ -3,6 +3,7 @@
 // into the accounts, the account page's rules, deleting and closing; PNGs of the three pages.
 
 #include "ProgramFixture.h"
+#include "ScreenControls.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "reference/FrmORG1.h"
 
@@ -15,15 +16,11 @@
 #include <QTableView>
 #include <QtTest>
 
+using testsupport::control;
+
 class TestFrmOrg1 : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const QString& name) {
-        T* c = screen.findChild<T*>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
     static void type(QWidget& screen, const QString& edit, const QString& text) {
         auto* e = control<QLineEdit>(screen, edit);
         e->setFocus();

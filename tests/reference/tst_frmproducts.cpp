@@ -3,6 +3,7 @@
 // a question, closing with changes; a PNG of the screen.
 
 #include "ProgramFixture.h"
+#include "ScreenControls.h"
 #include "platform/widgets/ScriptedDialogs.h"
 #include "reference/FrmProducts.h"
 
@@ -15,15 +16,11 @@
 
 using fb::Value;
 
+using testsupport::control;
+
 class TestFrmProducts : public QObject, public testsupport::ProgramFixture {
     Q_OBJECT
 
-    template <class T> static T* control(QWidget& screen, const QString& name) {
-        T* c = screen.findChild<T*>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
     static void shot(QWidget& screen, const QString& name) {
         const QString png = QFileInfo(QUILLON_EXE).absolutePath() + "/" + name;
         QVERIFY(screen.grab().save(png));

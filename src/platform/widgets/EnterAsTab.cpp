@@ -24,10 +24,13 @@ bool keepsEnter(const QWidget* w) {
 
 } // namespace
 
+bool isPlainEnter(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
 bool enterMovesFocus(QWidget* screen, QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    if (event->modifiers() & ~Qt::KeypadModifier)
+    if (!isPlainEnter(event))
         return false;
     QWidget* focus = QApplication::focusWidget();
     if (keepsEnter(focus))
@@ -35,6 +38,14 @@ bool enterMovesFocus(QWidget* screen, QKeyEvent* event) {
     // Tab itself, so the focus moves exactly as the Tab key moves it.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(focus ? focus : screen, &tab);
+    return true;
+}
+
+bool enterNeverCloses(QWidget* screen, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (!enterMovesFocus(screen, event))
+        event->accept();
     return true;
 }
 
