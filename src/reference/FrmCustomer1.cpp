@@ -319,21 +319,15 @@ bool TFormCustomer1::registrationLeft(QLineEdit* box, bool identityOnly) {
 bool TFormCustomer1::birthdayLeft() {
     LabMessage->setText(kMessageLine);
     QLineEdit* box = edit("BIRTHDAY");
-    const QString t = text::trimmed(box->text());
     if (!hasRow())
         return true;
-    if (t.isEmpty()) {
-        m_dm.CDSCustomer->setValue("BIRTHDAY", fb::Value());
-        return true;
-    }
-    const text::DateReading d = text::readDate(t, "生日");
-    if (!d.ok()) {
-        message("「" + t + "」不是日期");
+    const std::optional<QString> shown = reference::storeBirthday(*m_dm.CDSCustomer, box->text());
+    if (!shown) {
+        message("「" + text::trimmed(box->text()) + "」不是日期");
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
         return false;
     }
-    m_dm.CDSCustomer->setValue("BIRTHDAY", d.date);
-    box->setText(text::dateText(d.date));
+    box->setText(*shown);
     return true;
 }
 

@@ -416,21 +416,15 @@ bool TFormORG1::registrationLeft(QLineEdit* box, bool identityOnly) {
 bool TFormORG1::birthdayLeft() {
     LabBirthdayHint->setVisible(false);
     QLineEdit* box = edit("BIRTHDAY");
-    const QString t = text::trimmed(box->text());
     if (!m_dm.CDSORG->isOpen() || m_dm.CDSORG->recNo() == 0)
         return true;
-    if (t.isEmpty()) {
-        m_dm.CDSORG->setValue("BIRTHDAY", fb::Value());
-        return true;
-    }
-    const text::DateReading d = text::readDate(t, "生日");
-    if (!d.ok()) {
-        message("「" + t + "」不是日期");
+    const std::optional<QString> shown = reference::storeBirthday(*m_dm.CDSORG, box->text());
+    if (!shown) {
+        message("「" + text::trimmed(box->text()) + "」不是日期");
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
         return false;
     }
-    m_dm.CDSORG->setValue("BIRTHDAY", d.date);
-    box->setText(text::dateText(d.date));
+    box->setText(*shown);
     return true;
 }
 

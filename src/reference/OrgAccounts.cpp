@@ -1,5 +1,6 @@
 #include "OrgAccounts.h"
 
+#include "platform/text/Dates.h"
 #include "platform/text/Text.h"
 #include "processing/AmountWords.h"
 
@@ -45,6 +46,21 @@ bool vatNumberAccepted(const QString& text) {
 bool idNumberAccepted(const QString& text) {
     const QString t = text::trimmed(text);
     return t.isEmpty() || amountwords::CheckIdNumber(t);
+}
+
+// ---- birthday -------------------------------------------------------------------------------
+
+std::optional<QString> storeBirthday(ds::Dataset& d, const QString& typed) {
+    const QString t = text::trimmed(typed);
+    if (t.isEmpty()) {
+        d.setValue("BIRTHDAY", fb::Value());
+        return QString();
+    }
+    const text::DateReading reading = text::readDate(t, "生日");
+    if (!reading.ok())
+        return std::nullopt;
+    d.setValue("BIRTHDAY", reading.date);
+    return text::dateText(reading.date);
 }
 
 // ---- composed fields ------------------------------------------------------------------------

@@ -22,6 +22,13 @@ bool vatNumberAccepted(const QString& text);
 // "身分證號": empty, or (trimmed) passing the identity-number check.
 bool idNumberAccepted(const QString& text);
 
+// ---- birthday -------------------------------------------------------------------------------
+
+// The "生日" box left with `typed`: blank stores NULL in BIRTHDAY, a date the program reads stores
+// that date. Gives the text the box shows afterwards, or nothing (and stores nothing) when the text
+// is not a date.
+std::optional<QString> storeBirthday(ds::Dataset& d, const QString& typed);
+
 // ---- composed fields ------------------------------------------------------------------------
 
 // ACTELNO: area code + "-" + number (both trimmed); nothing when both are blank.

@@ -87,6 +87,48 @@ private slots:
                  accepted);
     }
 
+    // The birthday box: what is stored (after saving) and what the box shows; a refused text
+    // leaves the stored birthday as it was.
+    void birthday_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // "-" when refused
+        QTest::addColumn<QString>("stored"); // "NULL" when blank
+        QTest::newRow("gregorian") << "1980/2/29"
+                                   << "1980/02/29"
+                                   << "1980-02-29";
+        QTest::newRow("minguo") << " 69-02-29 "
+                                << "1980/02/29"
+                                << "1980-02-29";
+        QTest::newRow("minguo with 年月日") << "69年3月1日"
+                                            << "1980/03/01"
+                                            << "1980-03-01";
+        QTest::newRow("blank clears") << "  "
+                                      << ""
+                                      << "NULL";
+        QTest::newRow("day that does not exist") << "70/2/29"
+                                                 << "-"
+                                                 << "1970-01-01";
+        QTest::newRow("not a date") << "明天"
+                                    << "-"
+                                    << "1970-01-01";
+    }
+    void birthday() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        addOrg("A1", "甲公司");
+        db().execute("UPDATE ORG SET BIRTHDAY = '1970-01-01' WHERE ORGNO = 'A1'");
+        QVERIFY(openOrg("A1"));
+        ds::Dataset& org = *m_dm->CDSORG;
+        org.edit();
+        const std::optional<QString> result = reference::storeBirthday(org, typed);
+        QCOMPARE(result.value_or("-"), shown);
+        QString current;
+        QCOMPARE(reference::saveOrganisation(org, *m_dm->CDSAcc, false, current), SaveOutcome::Saved);
+        QCOMPARE(one("SELECT COALESCE(CAST(BIRTHDAY AS VARCHAR(10)), 'NULL') FROM ORG WHERE ORGNO = 'A1'"),
+                 stored);
+    }
+
     void addressComposition_data() {
         QTest::addColumn<QStringList>("parts"); // city, district, village, 鄰, road, 段, 巷, 弄, 號, 樓, 室
         QTest::addColumn<QString>("addsArea");
