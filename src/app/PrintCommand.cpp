@@ -238,7 +238,7 @@ void claimCarriedNumbers(TDM& dm, const KeyInForms& forms, records::FormNoClaims
         if (k > forms.source[r].size())
             continue;
         const QString number = text::trimmed(forms.source[r][k - 1].toString());
-        if (number.isEmpty() || claims.claim(number) || !records::hasFormNoRecord(dm, number))
+        if (claims.claimCarried(number))
             continue;
         throw quillon::InputError(QString("第 %1 行：票號 %2 已經不是空白（已簽發或作廢），不能再印")
                                       .arg(forms.line[r])

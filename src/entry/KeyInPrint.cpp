@@ -105,7 +105,7 @@ void claimCarriedNumbers(TDM& dm, records::FormNoClaims& claims, int formCodeFie
                                                    " FROM DSTSRC ORDER BY ITEM_NO");
     for (const fb::Row& row : r.rows) {
         const QString number = text::trimmed(row.value(0).toString());
-        if (number.isEmpty() || claims.claim(number) || !records::hasFormNoRecord(dm, number))
+        if (claims.claimCarried(number))
             continue;
         throw quillon::InputError(QString("票號 %1 已經不是空白（已簽發或作廢），不能再印").arg(number));
     }

@@ -269,8 +269,7 @@ void claimImportedNumbers(TDM& dm, records::FormNoClaims& claims, const ImportPr
     for (const fb::Row& row : r.rows) {
         if (!print.all && row[0].toInt64().value_or(0) != print.item)
             continue;
-        const QString number = text::trimmed(row[1].toString());
-        if (!number.isEmpty() && !claims.claim(number) && records::hasFormNoRecord(dm, number))
+        if (!claims.claimCarried(row[1].toString()))
             taken << row[0];
     }
     for (const fb::Value& item : taken) {

@@ -171,6 +171,11 @@ void FormNoClaims::putBack(const Claim& c) {
         keyParams(m_dm, owner) << Value(c.code) << Value(c.itemNo));
 }
 
+bool FormNoClaims::claimCarried(const QString& code) {
+    const QString number = text::trimmed(code);
+    return number.isEmpty() || claim(number) || !hasFormNoRecord(m_dm, number);
+}
+
 bool hasFormNoRecord(TDM& dm, const QString& code) {
     const processing::RecordOwner owner = processing::currentRecordOwner(dm);
     const fb::Result r =

@@ -38,6 +38,10 @@ public:
     std::optional<QString> claimNext();
     // Claims the number `code` if it is blank. True when claimed now or held already.
     bool claim(const QString& code);
+    // A number a form carries (typed, or handed out before this run): claimed if it is blank. True
+    // when it may print: empty, claimed now or held already, or no registered number at all (the
+    // print records name it). False: a registered number no longer blank (issued or void).
+    bool claimCarried(const QString& code);
     bool holds(const QString& code) const;
     // Puts one claim back at once (a number handed out and then replaced by a typed one).
     void release(const QString& code);
